@@ -1,0 +1,45 @@
+// The clock of one run: "now", the local zone name and the current year,
+// read once at start-up and never refreshed.
+//
+// "Now" is the current time, or the number of seconds in the environment
+// variable SOURCE_DATE_EPOCH when it holds a decimal number, so that a run
+// can be repeated byte for byte. The zone name always comes from the local
+// zone (TZ).
+#ifndef CORVANE_DATES_CLOCK_H
+#define CORVANE_DATES_CLOCK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+constexpr std::size_t max_zone_name = 9;
+
+struct run_clock {
+  std::time_t now = 0;        // the run's one "now"
+  std::string zone_name;      // at most max_zone_name characters; empty until read
+  std::string current_year;   // four digits; empty until read
+};
+
+extern run_clock clock_state;
+
+// Puts the clock back to its empty start state.
+void reset_clock();
+
+// Fixes clock_state.now from SOURCE_DATE_EPOCH or the system clock.
+void read_now();
+
+// Fills clock_state.zone_name with the "%Z" text of now, cut to 9 characters.
+void read_zone_name();
+
+// Fills clock_state.current_year with the "%Y" text of now.
+void read_current_year();
+
+// The stamp of now in local time: "%a %b %d %Y - %H:%M:%S" and a blank and
+// the zone name, e.g. "Mon Jun 15 1998 - 08:05:09 GMT".
+std::string current_time_text();
+
+// The date number (see date_conversion.h) of now in local wall-clock time.
+std::int64_t now_date_number();
+
+#endif

@@ -1,0 +1,40 @@
+// Separator-line dates to sortable date numbers and back to display text.
+//
+// A date number counts seconds from 31 December 1969 00:00:00 local
+// wall-clock time, so 1 January 1970 00:00:00 is 86400. Dates before that
+// are negative. 0 means "no date". Numbers are 64-bit: years from 2038 on work.
+#ifndef CORVANE_DATES_DATE_CONVERSION_H
+#define CORVANE_DATES_DATE_CONVERSION_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using date_number = std::int64_t;
+
+// "Jan" ... "Dec"; index 0 is January.
+extern const char* const month_names[12];
+// "Sun " ... "Sat ", each with its trailing blank; index 0 is Sunday.
+extern const char* const day_names[7];
+// Days of the months of a common year; index 0 is January.
+extern const int month_days[12];
+
+// A year after 1752 divisible by 4 and not by 100, or by 400. No year up to
+// 1752 is a leap year.
+bool is_leap_year(std::int64_t year);
+
+// Reads a text in the column layout "Mon Jun 15 08:05:09 1998 ..." (month in
+// columns 4-6, day 8-9, time 11-18, four-digit year 20-23). Gives 0 for a
+// text shorter than 24 characters, an unknown month, or non-digits in the
+// day or year columns. Example: "Mon Jun 15 08:05:09 1998" -> 897984309.
+date_number date_to_seconds(std::string_view text);
+
+// Display text of a date number with the run's zone name, e.g.
+// 897984309 -> "Mon 15 Jun 1998 - 08:05:09 GMT". The number 0 shows as
+// "Wed 00 Jan 1970 - 00:00:00 <zone>".
+std::string seconds_to_date(date_number number);
+
+// 0 (Sunday) to 6 for month 1-12, day of month and year (Zeller).
+int day_of_week(int month, int day, std::int64_t year);
+
+#endif

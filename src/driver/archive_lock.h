@@ -1,0 +1,20 @@
+// The lock that keeps two update runs on one archive apart.
+#ifndef CORVANE_DRIVER_ARCHIVE_LOCK_H
+#define CORVANE_DRIVER_ARCHIVE_LOCK_H
+
+#include <string>
+
+struct archive_lock {
+  int fd = -1;  // -1: nothing held
+};
+
+// Takes an exclusive lock on the archive directory, waiting for another
+// run that holds it. A missing directory is made first by make_archive_dir
+// (so its "Creating directory" line comes before the reading). Leaves
+// nothing behind on disk.
+archive_lock lock_archive(const std::string& dir);
+
+// Releases the lock.
+void unlock_archive(archive_lock& lock);
+
+#endif

@@ -1,0 +1,24 @@
+// File tests and the output directory.
+#ifndef CORVANE_DRIVER_FILES_H
+#define CORVANE_DRIVER_FILES_H
+
+#include <string>
+
+// True when `path` names a directory (following links); false when its
+// status cannot be read.
+bool is_directory(const std::string& path);
+
+// True when `path` names a regular file (following links); false when its
+// status cannot be read.
+bool is_regular_file(const std::string& path);
+
+// Creates the output directory with settings.dirmode unless it is already
+// a directory; sets the bits explicitly so the umask does not matter.
+// Prints "Creating directory ..." when progress is on. Ends the run with
+// "Couldn't create archive directory \"%s\"." or "Couldn't chmod \"%s\" to %o.".
+void make_archive_dir(const std::string& dir);
+
+// `dir` joined with `name`, with a "/" between them unless `dir` ends in one.
+std::string path_in_dir(const std::string& dir, const std::string& name);
+
+#endif

@@ -1,0 +1,18 @@
+// Settling the settings: defaults, then environment variables, then
+// command-line options, then the configuration file, then derived values.
+#ifndef CORVANE_DRIVER_OPTIONS_H
+#define CORVANE_DRIVER_OPTIONS_H
+
+// Settles every setting of `settings` from the environment, the options
+// ("?zhixupm:l:d:a:b:c:") and the configuration file, then derives `dir`,
+// `label` and the four index file names. Prints the usage text and exits
+// with status 1 for -z, -h, -? and rejected options; ends the run through
+// fatal_error for "-m" together with standard input, or a text setting
+// longer than max_setting_text.
+void settle_settings(int argc, char** argv);
+
+// Writes the usage and version text to standard output and exits with
+// status 1.
+[[noreturn]] void print_usage();
+
+#endif

@@ -1,0 +1,68 @@
+#include "driver/run.h"
+
+#include <new>
+
+#include "dates/clock.h"
+#include "driver/archive_lock.h"
+#include "driver/files.h"
+#include "driver/options.h"
+#include "driver/settings.h"
+#include "indexes/indexes.h"
+#include "mailbox/reader.h"
+#include "pages/article_writer.h"
+#include "store/store.h"
+#include "update/archive_reader.h"
+#include "update/link_patcher.h"
+
+namespace {
+
+void write_indexes() {
+  write_date_index(settings.dir, settings.label, settings.archives, settings.about);
+  write_thread_index(settings.dir, settings.label, settings.archives, settings.about);
+  write_subject_index(settings.dir, settings.label, settings.archives, settings.about);
+  write_author_index(settings.dir, settings.label, settings.archives, settings.about);
+}
+
+}  // namespace
+
+void run_normal() {
+  read_mailbox(settings.mbox, settings.read_stdin, false);
+  make_archive_dir(settings.dir);
+  write_articles(settings.dir, settings.label, settings.overwrite, 0);
+  write_indexes();
+}
+
+void run_update() {
+  archive_lock lock = lock_archive(settings.dir);
+  read_old_headers(settings.dir);
+  std::int32_t first_new = store.last_message_number;
+  read_mailbox(settings.mbox, settings.read_stdin, true);
+  make_archive_dir(settings.dir);
+  write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number);
+  // An input without a message leaves nothing new to link to; patching then
+  // would give older pages a second copy of links they already carry.
+  if (fetch_message(first_new) != nullptr) {
+    std::int32_t n = store.last_message_number;
+    patch_next_link(settings.dir, n - 1);
+    patch_reply_link(settings.dir, n);
+    patch_thread_link(settings.dir, n);
+  }
+  write_indexes();
+  unlock_archive(lock);
+}
+
+int run_program(int argc, char** argv) {
+  try {
+    settle_settings(argc, argv);
+    read_now();
+    read_zone_name();
+    read_current_year();
+    if (settings.increment != 0)
+      run_update();
+    else
+      run_normal();
+  } catch (const std::bad_alloc&) {
+    fatal_error("Ran out of memory!");
+  }
+  return 0;
+}

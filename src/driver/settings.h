@@ -1,0 +1,70 @@
+// Process-wide settings of one run and the single failure path.
+//
+// Rules:
+//  - `settings` is written only while the run settles its settings
+//    (settle_settings, read_config_file); every later phase only reads it.
+//  - Text settings hold at most `max_setting_text` characters; a longer text
+//    ends the run instead of being cut.
+//  - The text "NONE" marks a text setting as unset; as `mbox` it means
+//    standard input.
+//  - Tests call reset_settings() in SetUp() to start from the defaults.
+#ifndef CORVANE_DRIVER_SETTINGS_H
+#define CORVANE_DRIVER_SETTINGS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t max_setting_text = 999;
+
+// The program name used in every report, whatever name the program was
+// started under.
+constexpr const char* program_name = "corvane";
+
+// The version printed by the usage text and linked from every index footer.
+constexpr const char* program_version = "1.02";
+
+// The documentation URL, fixed when the program is built.
+const char* docs_url();
+
+struct run_settings {
+  std::string mbox = "mbox";          // CV_MBOX, cv_mbox, -m
+  std::string archives = "..";        // CV_ARCHIVES, cv_archives, -a
+  std::string about = "NONE";         // CV_ABOUT, cv_about, -b
+  std::string label = "NONE";         // CV_LABEL, cv_label, -l
+  std::string dir = "NONE";           // CV_DIR, cv_dir, -d
+  std::string defaultindex = "date";  // CV_DEFAULTINDEX, cv_defaultindex
+  int progress = 1;                   // CV_PROGRESS, cv_progress, -p sets 1
+  int overwrite = 0;                  // CV_OVERWRITE, cv_overwrite, -x sets 1
+  int increment = 0;                  // CV_INCREMENT, cv_increment, -u sets 1
+  int reverse = 0;                    // CV_REVERSE, cv_reverse
+  int showheaders = 1;                // CV_SHOWHEADERS, cv_showheaders
+  int showhtml = 1;                   // CV_SHOWHTML, cv_showhtml
+  int thrdlevels = 2;                 // CV_THRDLEVELS, cv_thrdlevels
+  long dirmode = 0777;                // CV_DIRMODE, cv_dirmode (strtol base 0)
+  long filemode = 0666;               // CV_FILEMODE, cv_filemode (strtol base 0)
+  std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
+  bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
+
+  // Derived once the sources are read: the file names of the four indexes,
+  // one of which is "index.html" as `defaultindex` says.
+  std::string date_index_file = "index.html";
+  std::string thread_index_file = "thread.html";
+  std::string subject_index_file = "subject.html";
+  std::string author_index_file = "author.html";
+};
+
+extern run_settings settings;
+
+// Puts every setting back to its default.
+void reset_settings();
+
+// Writes "corvane: <message>" and the options hint to standard error and
+// ends the process with status 255. Never returns.
+[[noreturn]] void fatal_error(std::string_view message);
+
+// Formats like printf into a std::string; used for the messages that carry
+// a value ("Couldn't write \"%s\".").
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif

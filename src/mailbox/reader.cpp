@@ -1,0 +1,3 @@
+#include "mailbox/reader.h"
+
+void read_mailbox(const std::string&, bool, bool) {}
