@@ -1,0 +1,15 @@
+// Escaping text for HTML.
+#ifndef CORVANE_PAGES_ESCAPE_H
+#define CORVANE_PAGES_ESCAPE_H
+
+#include <string>
+#include <string_view>
+
+// The text with "<", ">" and "&" written as "&lt;", "&gt;" and "&amp;";
+// every other character, the double quote included, unchanged.
+std::string escape_html(std::string_view text);
+
+// Appends escape_html(text) to `out`.
+void append_escaped_html(std::string& out, std::string_view text);
+
+#endif
