@@ -14,7 +14,7 @@ std::int32_t find_message(std::string_view, bool& maybe) {
   maybe = false;
   return -1;
 }
-void insert_sorted_all(std::int32_t, const message_fields&) {}
+void insert_sorted_all(std::int32_t, const message_fields&, std::string_view) {}
 const std::vector<const sort_node*>& author_order() {
   static std::vector<const sort_node*> none;
   return none;

@@ -94,10 +94,12 @@ struct sort_node {
 };
 
 // Adds one message to the three orders, as the readers do for every message:
-// author order (name, subject, date), subject order (name, subject without
-// reply prefixes, date), date order (name, subject, fromdate). An unreadable
-// fromdate sorts as the run's now. Updates oldest/newest seconds.
-void insert_sorted_all(std::int32_t number, const message_fields& fields);
+// author order (name, subject, date), subject order (name, `subject_key`,
+// date), date order (name, subject, fromdate). `subject_key` is the subject
+// without its reply prefixes (strip_reply_prefix). An unreadable fromdate
+// sorts as the run's now. Updates oldest/newest seconds.
+void insert_sorted_all(std::int32_t number, const message_fields& fields,
+                       std::string_view subject_key);
 
 // The orders, computed on first use after the last insertion:
 //  author: names ascending, case ignored, equal names later number first;
