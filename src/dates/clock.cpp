@@ -1,10 +1,61 @@
 #include "dates/clock.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "dates/date_conversion.h"
+
 run_clock clock_state;
 
+namespace {
+
+// SOURCE_DATE_EPOCH as a count of seconds, when it holds only decimal
+// digits that fit; nullopt otherwise.
+std::optional<std::time_t> source_date_epoch() {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  const char* end = text + std::strlen(text);
+  std::int64_t seconds = 0;
+  for (const char* c = text; c != end; ++c)
+    if (*c < '0' || *c > '9') return std::nullopt;
+  auto [stop, error] = std::from_chars(text, end, seconds);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return static_cast<std::time_t>(seconds);
+}
+
+// Now in local time, with the zone as TZ says at this moment.
+std::tm local_now() {
+  ::tzset();
+  std::tm fields{};
+  ::localtime_r(&clock_state.now, &fields);
+  return fields;
+}
+
+std::string format_now(const char* format) {
+  std::tm fields = local_now();
+  char text[128];
+  std::size_t length = std::strftime(text, sizeof text, format, &fields);
+  return std::string(text, length);
+}
+
+}  // namespace
+
 void reset_clock() { clock_state = run_clock{}; }
-void read_now() {}
-void read_zone_name() {}
-void read_current_year() {}
-std::string current_time_text() { return {}; }
-std::int64_t now_date_number() { return 0; }
+
+void read_now() { clock_state.now = source_date_epoch().value_or(std::time(nullptr)); }
+
+void read_zone_name() { clock_state.zone_name = format_now("%Z").substr(0, max_zone_name); }
+
+void read_current_year() { clock_state.current_year = format_now("%Y"); }
+
+std::string current_time_text() {
+  return format_now("%a %b %d %Y - %H:%M:%S") + " " + clock_state.zone_name;
+}
+
+std::int64_t now_date_number() {
+  std::tm fields = local_now();
+  return make_date_number(fields.tm_year + std::int64_t{1900}, fields.tm_mon + 1, fields.tm_mday,
+                          fields.tm_hour, fields.tm_min, fields.tm_sec);
+}

@@ -1,8 +1,8 @@
 // Separator-line dates to sortable date numbers and back to display text.
 //
 // A date number counts seconds from 31 December 1969 00:00:00 local
-// wall-clock time, so 1 January 1970 00:00:00 is 86400. Dates before that
-// are negative. 0 means "no date". Numbers are 64-bit: years from 2038 on work.
+// wall-clock time, so 1 January 1970 00:00:00 is 86400. Times before
+// 31 December 1969 are negative. 0 means "no date". Numbers are 64-bit: years from 2038 on work.
 #ifndef CORVANE_DATES_DATE_CONVERSION_H
 #define CORVANE_DATES_DATE_CONVERSION_H
 
@@ -29,12 +29,20 @@ bool is_leap_year(std::int64_t year);
 // day or year columns. Example: "Mon Jun 15 08:05:09 1998" -> 897984309.
 date_number date_to_seconds(std::string_view text);
 
-// Display text of a date number with the run's zone name, e.g.
+// Display text of a date number with clock_state.zone_name, e.g.
 // 897984309 -> "Mon 15 Jun 1998 - 08:05:09 GMT". The number 0 shows as
 // "Wed 00 Jan 1970 - 00:00:00 <zone>".
 std::string seconds_to_date(date_number number);
 
 // 0 (Sunday) to 6 for month 1-12, day of month and year (Zeller).
+// Example: day_of_week(1, 1, 1970) -> 4 (Thursday).
 int day_of_week(int month, int day, std::int64_t year);
+
+// The date number of a local wall-clock date and time. Day, hours, minutes
+// and seconds are added as they stand, without range checks (day 0 is the
+// last day of the month before, hour 25 is 1 o'clock the next day).
+// REQUIRES: 1 <= month <= 12.
+date_number make_date_number(std::int64_t year, int month, std::int64_t day, std::int64_t hours,
+                             std::int64_t minutes, std::int64_t seconds);
 
 #endif

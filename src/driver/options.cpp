@@ -1,11 +1,111 @@
 #include "driver/options.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "driver/config_file.h"
+#include "driver/setting_sources.h"
 #include "driver/settings.h"
 
-// Placeholder until the settings are settled from every source.
-void settle_settings(int, char**) {}
+namespace {
 
-void print_usage() { std::exit(1); }
+constexpr const char* option_letters = "?zhixupm:l:d:a:b:c:";
+
+void read_environment() {
+  for (const setting_source& source : setting_sources()) {
+    if (const char* value = std::getenv(source.variable)) assign_setting(source, value);
+  }
+}
+
+// Puts the option parser back to its start, so that the settings can be
+// settled more than once in one process (the tests do).
+void restart_option_parser() {
+#ifdef __GLIBC__
+  optind = 0;  // glibc: also forgets its position inside a group of letters
+#else
+  optind = 1;
+#endif
+}
+
+// Reads the command-line options; gives whether "-m" was among them.
+bool read_options(int argc, char** argv) {
+  restart_option_parser();
+  bool mbox_given = false;
+  int letter;
+  while ((letter = ::getopt(argc, argv, option_letters)) != -1) {
+    switch (letter) {
+      case 'm':
+        assign_text_setting(settings.mbox, "mbox", optarg);
+        mbox_given = true;
+        break;
+      case 'a':
+        assign_text_setting(settings.archives, "archives", optarg);
+        break;
+      case 'b':
+        assign_text_setting(settings.about, "about", optarg);
+        break;
+      case 'l':
+        assign_text_setting(settings.label, "label", optarg);
+        break;
+      case 'd':
+        assign_text_setting(settings.dir, "dir", optarg);
+        break;
+      case 'c':
+        assign_text_setting(settings.configfile, "configfile", optarg);
+        break;
+      case 'x':
+        settings.overwrite = 1;
+        break;
+      case 'i':
+        settings.read_stdin = true;
+        break;
+      case 'p':
+        settings.progress = 1;
+        break;
+      case 'u':
+        settings.increment = 1;
+        break;
+      default:  // -z, -h, -?, and every option the parser rejects
+        print_usage();
+    }
+  }
+  return mbox_given;
+}
+
+// The text after the last "/" of `path`, or all of it without a "/".
+std::string last_component(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+}
+
+void derive_dir_and_label() {
+  if (settings.read_stdin && settings.dir == "NONE") settings.dir = "archive";
+  if (settings.dir == "NONE") settings.dir = last_component(settings.mbox);
+  if (settings.label == "NONE") settings.label = last_component(settings.mbox);
+}
+
+std::string index_file_name(std::string_view index) {
+  return settings.defaultindex == index ? "index.html" : std::string(index) + ".html";
+}
+
+void name_index_files() {
+  settings.date_index_file = index_file_name("date");
+  settings.thread_index_file = index_file_name("thread");
+  settings.subject_index_file = index_file_name("subject");
+  settings.author_index_file = index_file_name("author");
+}
+
+}  // namespace
+
+void settle_settings(int argc, char** argv) {
+  reset_settings();
+  read_environment();
+  settings.read_stdin = settings.mbox == "NONE";
+  bool mbox_given = read_options(argc, argv);
+  read_config_file(settings.configfile);
+  derive_dir_and_label();
+  name_index_files();
+  if (mbox_given && settings.read_stdin) fatal_error("Can't read from file and stdin at once.");
+}

@@ -1,0 +1,81 @@
+#include "driver/setting_sources.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+using rs = run_settings;
+
+const setting_source sources[] = {
+    {"mbox", "CV_MBOX", "cv_mbox", setting_kind::text, &rs::mbox},
+    {"archives", "CV_ARCHIVES", "cv_archives", setting_kind::text, &rs::archives},
+    {"about", "CV_ABOUT", "cv_about", setting_kind::text, &rs::about},
+    {"label", "CV_LABEL", "cv_label", setting_kind::text, &rs::label},
+    {"dir", "CV_DIR", "cv_dir", setting_kind::text, &rs::dir},
+    {"defaultindex", "CV_DEFAULTINDEX", "cv_defaultindex", setting_kind::text, &rs::defaultindex},
+    {"progress", "CV_PROGRESS", "cv_progress", setting_kind::decimal, nullptr, &rs::progress},
+    {"overwrite", "CV_OVERWRITE", "cv_overwrite", setting_kind::decimal, nullptr, &rs::overwrite},
+    {"increment", "CV_INCREMENT", "cv_increment", setting_kind::decimal, nullptr, &rs::increment},
+    {"reverse", "CV_REVERSE", "cv_reverse", setting_kind::decimal, nullptr, &rs::reverse},
+    {"showheaders", "CV_SHOWHEADERS", "cv_showheaders", setting_kind::decimal, nullptr,
+     &rs::showheaders},
+    {"showhtml", "CV_SHOWHTML", "cv_showhtml", setting_kind::decimal, nullptr, &rs::showhtml},
+    {"thrdlevels", "CV_THRDLEVELS", "cv_thrdlevels", setting_kind::decimal, nullptr,
+     &rs::thrdlevels},
+    {"dirmode", "CV_DIRMODE", "cv_dirmode", setting_kind::mode, nullptr, nullptr, &rs::dirmode},
+    {"filemode", "CV_FILEMODE", "cv_filemode", setting_kind::mode, nullptr, nullptr, &rs::filemode},
+    {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::span<const setting_source> setting_sources() { return sources; }
+
+int read_decimal(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  // Accumulate towards the sign so INT_MIN is reachable, and stop growing
+  // at the bound: atoi's overflow is undefined, ours saturates.
+  long long value = 0;
+  for (; at < text.size() && is_digit(text[at]); ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) return value > INT_MAX ? INT_MIN : static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+long read_mode(std::string_view text) {
+  std::string terminated(text);
+  return std::strtol(terminated.c_str(), nullptr, 0);
+}
+
+std::string setting_too_long_message(std::string_view name) {
+  return format_text("The %.*s setting is longer than %zu characters.",
+                     static_cast<int>(name.size()), name.data(), max_setting_text);
+}
+
+void assign_text_setting(std::string& target, std::string_view name, std::string_view value) {
+  if (value.size() > max_setting_text) fatal_error(setting_too_long_message(name));
+  target.assign(value);
+}
+
+void assign_setting(const setting_source& source, std::string_view value) {
+  switch (source.kind) {
+    case setting_kind::text:
+      assign_text_setting(settings.*source.text, source.name, value);
+      break;
+    case setting_kind::decimal:
+      settings.*source.decimal = read_decimal(value);
+      break;
+    case setting_kind::mode:
+      settings.*source.mode = read_mode(value);
+      break;
+  }
+}
