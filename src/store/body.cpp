@@ -1,11 +1,13 @@
 #include "store/body.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t arena_block = std::size_t{1} << 24;
+constexpr std::size_t max_shared_size = arena_block / 16;
 
 std::uint16_t piece_length(std::uint16_t piece) {
   return piece & static_cast<std::uint16_t>(~message_body::continues_flag);
@@ -15,8 +17,7 @@ std::uint16_t piece_length(std::uint16_t piece) {
 
 body_line message_body::iterator::operator*() const {
   std::uint16_t piece = body_->pieces[index_];
-  return body_line{body_->text.substr(offset_, piece_length(piece)),
-                   (piece & continues_flag) == 0};
+  return body_line{body_->text.substr(offset_, piece_length(piece)), (piece & continues_flag) == 0};
 }
 
 message_body::iterator& message_body::iterator::operator++() {
@@ -26,38 +27,52 @@ message_body::iterator& message_body::iterator::operator++() {
 }
 
 void body_builder::append_body_line(std::string_view line, bool starts_line) {
+  assert(line.size() <= max_line_piece);
   std::uint16_t piece = static_cast<std::uint16_t>(line.size());
   if (!starts_line) piece |= message_body::continues_flag;
+  if (first_empty != npos) {
+    bytes_after_first_empty += line.size();
+  } else if (line.empty() && !pieces.empty()) {
+    first_empty = pieces.size();
+  }
   pieces.push_back(piece);
   text.append(line);
 }
 
 bool body_builder::blank_trailing_line() {
-  // The last line that still has text; the emptied ones all follow it.
-  std::size_t end = text.size();
-  for (std::size_t i = pieces.size(); i-- > 0;) {
-    std::uint16_t length = piece_length(pieces[i]);
-    if (length == 0) continue;
-    std::size_t start = end - length;
-    if (text[start] != '\n') return false;
-    text.resize(start);
-    pieces[i] &= message_body::continues_flag;
-    return true;
-  }
-  return false;
+  if (pieces.empty()) return false;
+  // The line looked at: the one before the first empty line after the first
+  // line, or the last line. Its text ends where the bytes of the lines
+  // behind the first empty line begin (the end of `text`, unless empty lines
+  // were appended between others).
+  std::size_t line = first_empty == npos ? pieces.size() - 1 : first_empty - 1;
+  std::size_t length = piece_length(pieces[line]);
+  std::size_t start = text.size() - bytes_after_first_empty - length;
+  if (length == 0 || text[start] != '\n') return false;
+  text.erase(start, length);
+  pieces[line] &= message_body::continues_flag;
+  if (line > 0) first_empty = line;
+  return true;
 }
 
 void body_builder::clear() {
   text.clear();
   pieces.clear();
+  first_empty = npos;
+  bytes_after_first_empty = 0;
 }
 
 char* body_arena::allocate(std::size_t size, std::size_t align) {
+  // A big body gets a block of its own, so the shared block keeps its room.
+  if (size > max_shared_size) {
+    large_blocks.emplace_back(new char[size]);
+    return large_blocks.back().get();
+  }
   std::size_t start = (used + align - 1) / align * align;
   if (blocks.empty() || start > capacity || capacity - start < size) {
-    std::size_t block = std::max(arena_block, size);
-    blocks.push_back(std::make_unique<char[]>(block));
-    capacity = block;
+    // Left uninitialised: every byte handed out is written by the caller.
+    blocks.emplace_back(new char[arena_block]);
+    capacity = arena_block;
     start = 0;
   }
   used = start + size;

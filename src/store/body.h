@@ -62,19 +62,32 @@ struct body_builder {
   // REQUIRES: line.size() <= max_line_piece.
   void append_body_line(std::string_view line, bool starts_line = true);
 
-  // Empties the last line that is not yet empty when it is blank (begins
+  // Looks at the line before the first empty line after the first line
+  // (the last line when there is none), empties it when it is blank (begins
   // with a newline) and gives true; else gives false. Called until it gives
-  // false, it empties every blank line at the end of the body.
+  // false, it empties every blank line at the end of the body: on "a\n",
+  // "\n", "\n" it gives true, true, false and leaves "a\n", "", "". An
+  // empty body gives false.
   bool blank_trailing_line();
 
   void clear();
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  // Where blank_trailing_line looks: the first empty line after the first
+  // line (npos: none), and the bytes of the lines after it.
+  std::size_t first_empty = npos;
+  std::size_t bytes_after_first_empty = 0;
 };
 
-// Storage for the text of every body of the run, in large blocks.
+// Storage for the text of every body of the run, in large blocks; a body
+// too big to share a block gets one of its own. Nothing is freed before the
+// arena is dropped.
 struct body_arena {
-  std::vector<std::unique_ptr<char[]>> blocks;
-  std::size_t used = 0;      // bytes used in the last block
-  std::size_t capacity = 0;  // size of the last block
+  std::vector<std::unique_ptr<char[]>> blocks;        // shared blocks, the last one being filled
+  std::vector<std::unique_ptr<char[]>> large_blocks;  // one big body each
+  std::size_t used = 0;                               // bytes used in the last shared block
+  std::size_t capacity = 0;                           // size of the last shared block
 
   // Copies `text` into the arena; the view lives until the arena is dropped.
   std::string_view keep(std::string_view text);

@@ -51,6 +51,9 @@ struct message_entry {
   message_body body;
 };
 
+// The number of buckets that hash_key spreads keys over.
+constexpr int bucket_count = 101;
+
 // The bucket (0 to 100) of a key: h = h * 31 + c over the bytes taken as
 // signed chars, 32-bit wrap-around, unsigned result modulo 101.
 // Examples: "" -> 0, "0" -> 48, "Hello" -> 46, "\xff" -> 67.
@@ -80,6 +83,8 @@ const message_entry* fetch_message(std::int32_t number);
 // date key of the message occurs inside the reference; pass 3: subject equal
 // to the reference (sets `maybe`). Within a pass the highest number wins.
 // Gives the number found, or -1. `maybe` is set to false first.
+// Cost: one lookup each for the id and subject passes; the date pass probes
+// at most (reference length) x (distinct date-key lengths) substrings.
 std::int32_t find_message(std::string_view reference, bool& maybe);
 
 // ---- Sort orders -------------------------------------------------------

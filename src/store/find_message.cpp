@@ -1,0 +1,72 @@
+// The search of a reference: three passes over the messages visible in one
+// bucket, each answered from the per-text postings instead of a chain walk.
+#include <algorithm>
+
+#include "store/store.h"
+#include "store/store_state.h"
+
+namespace {
+
+constexpr std::size_t date_reference_colons = 2;
+
+int search_bucket(std::string_view reference) {
+  if (count_char(reference, ':') == date_reference_colons) return hash_key(date_key(reference));
+  return hash_key(reference);
+}
+
+std::int32_t find_equal(store_state& s, text_postings& postings, std::string_view reference,
+                        int bucket) {
+  std::uint32_t id = postings.texts.find(reference);
+  if (id == text_index::none) return -1;
+  return postings.highest_in_bucket(id, bucket, s.buckets);
+}
+
+// The highest message in `bucket` whose date key occurs in `reference`.
+// Probes only substrings that can be date keys: those that end as far
+// behind their last colon as keys with a colon of their length do, and
+// colon-free ones with the length of a key without colon.
+std::int32_t find_date_inside(store_state& s, std::string_view reference, int bucket) {
+  std::int32_t best = -1;
+  const prefix_hashes& hashes = s.reference_hashes;
+  auto probe = [&](std::size_t begin, std::size_t end) {
+    std::string_view part = reference.substr(begin, end - begin);
+    std::uint32_t id = s.date_keys.texts.find(part, hashes.of(begin, end));
+    if (id == text_index::none || s.date_keys.highest[id] <= best) return;
+    best = std::max(best, s.date_keys.highest_in_bucket(id, bucket, s.buckets));
+  };
+  const date_key_lengths& lengths = s.key_lengths;
+  s.reference_hashes.assign(reference);
+  if (lengths.has_empty) probe(0, 0);
+  std::size_t run_begin = 0;  // start of the colon-free stretch that ends at `end`
+  for (std::size_t end = 1; end <= reference.size(); ++end) {
+    if (reference[end - 1] == ':') run_begin = end;
+    std::size_t after_colon = end - run_begin;  // characters behind the last colon
+    if (run_begin > 0 && after_colon < date_key_lengths::max_after_colon) {
+      for (std::size_t length : lengths.with_colon[after_colon]) {
+        if (length > end) break;
+        if (length > after_colon) probe(end - length, end);
+      }
+    }
+    for (std::size_t length : lengths.without_colon) {
+      if (length > after_colon) break;
+      probe(end - length, end);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::int32_t find_message(std::string_view reference, bool& maybe) {
+  maybe = false;
+  if (!store.state) return -1;
+  store_state& s = *store.state;
+  int bucket = search_bucket(reference);
+  std::int32_t found = find_equal(s, s.ids, reference, bucket);
+  if (found != -1) return found;
+  found = find_date_inside(s, reference, bucket);
+  if (found != -1) return found;
+  found = find_equal(s, s.subjects, reference, bucket);
+  maybe = found != -1;
+  return found;
+}

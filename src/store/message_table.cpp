@@ -1,0 +1,62 @@
+// The message table: entries by number and the indexes that find_message
+// searches.
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "store/store.h"
+#include "store/store_state.h"
+
+message_store store;
+
+void reset_store() { store = message_store{}; }
+
+store_state& store_indexes() {
+  if (!store.state) store.state = std::make_unique<store_state>();
+  return *store.state;
+}
+
+namespace {
+
+void insert_length(std::vector<std::size_t>& lengths, std::size_t length) {
+  auto place = std::lower_bound(lengths.begin(), lengths.end(), length);
+  if (place == lengths.end() || *place != length) lengths.insert(place, length);
+}
+
+}  // namespace
+
+void date_key_lengths::note(std::string_view key) {
+  if (key.empty()) {
+    has_empty = true;
+  } else if (std::size_t colon = key.rfind(':'); colon != std::string_view::npos) {
+    std::size_t after_colon = key.size() - colon - 1;
+    assert(after_colon < max_after_colon);
+    insert_length(with_colon[after_colon], key.size());
+  } else {
+    insert_length(without_colon, key.size());
+  }
+}
+
+void insert_message(std::int32_t number, message_fields fields, message_body body) {
+  store_state& s = store_indexes();
+  assert(number == static_cast<std::int32_t>(s.messages.size()));
+  s.messages.push_back(message_entry{number, std::move(fields), body});
+  // Views of the entry's own fields: the entry never moves.
+  const message_fields& f = s.messages.back().fields;
+  std::string_view key = date_key(f.date);
+  s.buckets.push_back(bucket_set{static_cast<std::uint8_t>(hash_key(key)),
+                                 static_cast<std::uint8_t>(hash_key(f.msgid)),
+                                 static_cast<std::uint8_t>(hash_key(f.subject)),
+                                 static_cast<std::uint8_t>(hash_key(std::to_string(number)))});
+  s.date_keys.add(number, key, s.buckets);
+  s.ids.add(number, f.msgid, s.buckets);
+  s.subjects.add(number, f.subject, s.buckets);
+  s.key_lengths.note(key);
+}
+
+const message_entry* fetch_message(std::int32_t number) {
+  if (!store.state || number < 0) return nullptr;
+  const std::deque<message_entry>& messages = store.state->messages;
+  if (static_cast<std::size_t>(number) >= messages.size()) return nullptr;
+  return &messages[static_cast<std::size_t>(number)];
+}

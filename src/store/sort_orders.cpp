@@ -1,0 +1,124 @@
+// The author, subject and date orders. Each is the in-order walk of an
+// unbalanced tree whose insert goes left on "smaller or equal" (author,
+// subject) or on "greater" (date); a sort with the matching tie rule gives
+// the same walk at O(n log n) and without deep recursion.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "dates/clock.h"
+#include "dates/date_conversion.h"
+#include "driver/settings.h"
+#include "store/store.h"
+#include "store/store_state.h"
+
+namespace {
+
+unsigned char fold(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// A node's key folded to small letters, placed in one shared buffer so the
+// sort compares compact bytes instead of chasing nodes. The first eight
+// bytes, big-endian and padded with zeros, decide most comparisons alone;
+// padding sorts a text no later than any longer text it begins.
+struct folded_key {
+  std::uint64_t prefix = 0;
+  std::size_t offset = 0;
+  std::uint32_t length = 0;
+  std::uint32_t rank = 0;  // ties: the lower rank first
+};
+
+// The folded keys of the nodes, latest node first (rank 0).
+std::vector<folded_key> fold_keys(const std::deque<sort_node>& nodes,
+                                  const std::string sort_node::*key, std::string& buffer) {
+  std::vector<folded_key> keys;
+  keys.reserve(nodes.size());
+  std::uint32_t rank = 0;
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+    const std::string& text = (*node).*key;
+    folded_key k;
+    k.offset = buffer.size();
+    k.length = static_cast<std::uint32_t>(text.size());
+    k.rank = rank++;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      unsigned char c = fold(text[i]);
+      buffer += static_cast<char>(c);
+      if (i < 8) k.prefix |= std::uint64_t{c} << (56 - 8 * i);
+    }
+    keys.push_back(k);
+  }
+  return keys;
+}
+
+// A later node with an equal key lands left of every earlier one, so equal
+// keys walk latest first.
+void sort_latest_first(const std::deque<sort_node>& nodes, std::vector<const sort_node*>& order,
+                       const std::string sort_node::*key) {
+  std::string buffer;
+  std::vector<folded_key> keys = fold_keys(nodes, key, buffer);
+  std::string_view folded(buffer);
+  std::sort(keys.begin(), keys.end(), [folded](const folded_key& a, const folded_key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    int order = folded.substr(a.offset, a.length).compare(folded.substr(b.offset, b.length));
+    return order != 0 ? order < 0 : a.rank < b.rank;
+  });
+  order.clear();
+  order.reserve(keys.size());
+  for (const folded_key& k : keys) order.push_back(&nodes[nodes.size() - 1 - k.rank]);
+}
+
+void note_seconds(std::int64_t seconds) {
+  if (store.oldest_seconds == 0 || store.oldest_seconds > seconds) store.oldest_seconds = seconds;
+  if (store.newest_seconds < seconds) store.newest_seconds = seconds;
+}
+
+}  // namespace
+
+void insert_sorted_all(std::int32_t number, const message_fields& fields,
+                       std::string_view subject_key) {
+  sort_orders& o = store_indexes().orders;
+  o.author_nodes.push_back(sort_node{number, fields.name, fields.subject, fields.date, 0});
+  o.subject_nodes.push_back(
+      sort_node{number, fields.name, std::string(subject_key), fields.date, 0});
+  std::int64_t seconds = date_to_seconds(fields.fromdate);
+  if (seconds == 0) seconds = now_date_number();
+  note_seconds(seconds);
+  o.date_nodes.push_back(sort_node{number, fields.name, fields.subject, fields.fromdate, seconds});
+  o.author_valid = o.subject_valid = o.date_valid = false;
+}
+
+const std::vector<const sort_node*>& author_order() {
+  sort_orders& o = store_indexes().orders;
+  if (!o.author_valid) sort_latest_first(o.author_nodes, o.author, &sort_node::name);
+  o.author_valid = true;
+  return o.author;
+}
+
+const std::vector<const sort_node*>& subject_order() {
+  sort_orders& o = store_indexes().orders;
+  if (!o.subject_valid) sort_latest_first(o.subject_nodes, o.subject, &sort_node::subject);
+  o.subject_valid = true;
+  return o.subject;
+}
+
+// Oldest first with equal seconds in insertion order; the tree built with
+// reverse on is the mirror image, so its walk is this list backwards.
+const std::vector<const sort_node*>& date_order() {
+  sort_orders& o = store_indexes().orders;
+  if (o.date_valid && o.date_reverse == settings.reverse) return o.date;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> keys;  // seconds, insertion index
+  keys.reserve(o.date_nodes.size());
+  for (std::size_t i = 0; i < o.date_nodes.size(); ++i) {
+    keys.emplace_back(o.date_nodes[i].seconds, static_cast<std::uint32_t>(i));
+  }
+  std::sort(keys.begin(), keys.end());
+  if (settings.reverse) std::reverse(keys.begin(), keys.end());
+  o.date.clear();
+  o.date.reserve(keys.size());
+  for (const auto& key : keys) o.date.push_back(&o.date_nodes[key.second]);
+  o.date_valid = true;
+  o.date_reverse = settings.reverse;
+  return o.date;
+}

@@ -1,0 +1,75 @@
+// The indexes behind the store's interface (store.h). Only the store's own
+// sources include this header.
+#ifndef CORVANE_STORE_STORE_STATE_H
+#define CORVANE_STORE_STORE_STATE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "store/store.h"
+#include "store/text_index.h"
+#include "store/text_postings.h"
+
+// The lengths of the distinct date keys, which bound the substrings of a
+// reference that the date pass must probe. A key with a colon ends one to
+// three characters after its last colon (date_key cuts there), and can only
+// occur where the reference has its last colon at that same distance; a key
+// without one can only occur in a colon-free stretch of the reference.
+struct date_key_lengths {
+  static constexpr std::size_t max_after_colon = 3;
+
+  // By the distance from the key's last colon to its end, minus one:
+  // ascending, distinct.
+  std::vector<std::size_t> with_colon[max_after_colon];
+  std::vector<std::size_t> without_colon;  // ascending, distinct, all > 0
+  bool has_empty = false;                  // some message's date key is ""
+
+  void note(std::string_view key);
+};
+
+struct sort_orders {
+  // Nodes in insertion order; a deque so that pointers to them stay valid.
+  std::deque<sort_node> author_nodes;
+  std::deque<sort_node> subject_nodes;
+  std::deque<sort_node> date_nodes;
+
+  // The orders, each valid until the next insertion.
+  std::vector<const sort_node*> author;
+  std::vector<const sort_node*> subject;
+  std::vector<const sort_node*> date;
+  bool author_valid = false;
+  bool subject_valid = false;
+  bool date_valid = false;
+  int date_reverse = 0;  // the reverse setting `date` was built with
+};
+
+struct thread_lists {
+  std::vector<reply_link> replies;            // ascending frommsgnum
+  std::vector<reply_link> replies_by_target;  // stably grouped by msgnum
+  // By msgnum: where its group starts in replies_by_target; one extra entry
+  // ends the last group.
+  std::vector<std::uint32_t> target_begin;
+  std::vector<std::uint8_t> replying;  // by message: 1 when it has a reply-list entry
+  std::vector<std::int32_t> order;     // thread order, -1 after each thread
+  std::vector<std::int32_t> position;  // by message: index in `order`, or -1
+};
+
+struct store_state {
+  std::deque<message_entry> messages;  // by number; a deque keeps entries in place
+  std::vector<bucket_set> buckets;     // by number
+  text_postings ids;
+  text_postings subjects;
+  text_postings date_keys;
+  date_key_lengths key_lengths;
+  prefix_hashes reference_hashes;  // scratch of the date pass
+
+  sort_orders orders;
+  thread_lists threads;
+};
+
+// The store's indexes, made on first use.
+store_state& store_indexes();
+
+#endif

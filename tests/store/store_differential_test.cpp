@@ -1,0 +1,309 @@
+// Feeds the same random and adversarial messages to the real store and to
+// the literal model of 101 chains, unbalanced trees and scanned lists, and
+// compares every answer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dates/clock.h"
+#include "driver/settings.h"
+#include "store/literal_store_model.h"
+#include "store/store.h"
+
+namespace {
+
+// Bytes that make colons, blanks, quotes, high bytes and NULs meet often.
+const std::string alphabet = std::string("ab:: 0\"\xff\x80") + '\0';
+
+// A scenario: how many messages and how small the pools of texts are, so
+// that equal texts, long lists of one text and rare buckets all occur.
+struct scenario {
+  unsigned seed;
+  int messages;
+  int pool;  // texts per pool; fewer means more duplicates
+};
+
+class message_maker {
+ public:
+  message_maker(unsigned seed, int pool) : random_(seed) {
+    for (int i = 0; i < pool; ++i) {
+      dates_.push_back(random_date());
+      ids_.push_back(random_id());
+      subjects_.push_back(random_subject());
+    }
+  }
+
+  std::vector<message_fields> make(int count) {
+    std::vector<message_fields> messages(static_cast<std::size_t>(count));
+    for (message_fields& m : messages) {
+      m.date = pick(dates_);
+      m.name = pick(names_);
+      m.email = "someone@example.org";
+      m.msgid = pick(ids_);
+      m.subject = pick(subjects_);
+      m.fromdate = random_fromdate();
+    }
+    for (message_fields& m : messages) m.inreplyto = reference_into(messages);
+    return messages;
+  }
+
+  // A reference as a reader might meet it: to some message's id, date or
+  // subject (also the message's own, or a later one), wrapped dates, junk.
+  std::string reference_into(const std::vector<message_fields>& messages) {
+    const message_fields& target = messages[below(messages.size())];
+    switch (below(11)) {
+      case 0:
+        return "";
+      case 1:
+      case 2:
+        return target.msgid.empty() ? "<none@x>" : target.msgid;
+      case 3:
+        return target.date.empty() ? "x" : target.date;
+      case 4:
+        return target.date + "\"";
+      case 5:
+        return "On " + literal_model::date_key(target.date) + " (PST) wrote";
+      case 6:
+        return target.subject;
+      case 7:
+        return std::to_string(below(messages.size()));
+      case 8:
+        return random_text(1 + below(30));
+      case 9:
+        return random_text(below(4)) + ":" + random_text(below(4)) + ":" + random_text(below(4));
+      default:
+        return pick(dates_) + random_text(below(3));
+    }
+  }
+
+  std::string random_text(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[below(alphabet.size())];
+    return text;
+  }
+
+  std::size_t below(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_);
+  }
+
+  std::string subject_key(const std::string& subject) {
+    return below(3) == 0 ? subject.substr(below(subject.size() + 1)) : subject;
+  }
+
+ private:
+  std::string pick(const std::vector<std::string>& pool) { return pool[below(pool.size())]; }
+
+  std::string random_date() {
+    static const std::vector<std::string> dates = {"Sun, 12 Jan 1997 10:23:45 -0500",
+                                                   "Sun, 12 Jan 1997 10:23:45 -0800",
+                                                   "Sun, 12 Jan 1997 10:23:45",
+                                                   "12 Jan 1997 10:23",
+                                                   "Mon, 3 Feb 1998 08:05:09 +0100",
+                                                   "(no date)",
+                                                   "",
+                                                   "10:2",
+                                                   "a:",
+                                                   ":",
+                                                   "x:y:z",
+                                                   "nocolon",
+                                                   "Mon"};
+    if (below(2) == 0) return dates[below(dates.size())];
+    return random_text(below(12));
+  }
+
+  std::string random_id() {
+    static const std::vector<std::string> ids = {
+        "<1@x>", "<2@x>", "", "<a:b:c@x>", "a:b:c", "12 Jan 1997 10:23:45", "Mon", ":"};
+    if (below(2) == 0) return ids[below(ids.size())];
+    return random_text(1 + below(8));
+  }
+
+  std::string random_subject() {
+    static const std::vector<std::string> subjects = {
+        "Hello", "Re: Hello", "(no subject)", "a:b:c", "x:y:z", "Sun, 12 Jan 1997 10:23:45",
+        "10:2",  "Mon"};
+    if (below(2) == 0) return subjects[below(subjects.size())];
+    return random_text(1 + below(10));
+  }
+
+  // Separator dates with many equal seconds, some before 1970, some
+  // unreadable (they sort as now).
+  std::string random_fromdate() {
+    static const char* const days[] = {" 1", "15", "31", "xx"};
+    static const char* const years[] = {"1998", "1960", "2003", "2040"};
+    switch (below(6)) {
+      case 0:
+        return "";
+      case 1:
+        return "garbage";
+      default:
+        return std::string("Mon Jun ") + days[below(4)] + " 08:0" + std::to_string(below(3)) +
+               ":09 " + years[below(4)] + " UTC";
+    }
+  }
+
+  std::mt19937 random_;
+  std::vector<std::string> dates_, ids_, subjects_;
+  const std::vector<std::string> names_ = {"alice", "Alice",        "ALICE", "bob", "Bob", "_x",
+                                           "[x",    "\xc3\xa9lise", "",      "zed", "Zed", "a"};
+};
+
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::vector<std::int32_t> numbers_of(const std::vector<const sort_node*>& order) {
+  std::vector<std::int32_t> out;
+  for (const sort_node* node : order) out.push_back(node->number);
+  return out;
+}
+
+std::vector<std::int32_t> numbers_of(const std::vector<const literal_model::tree_node*>& walk) {
+  std::vector<std::int32_t> out;
+  for (const literal_model::tree_node* node : walk) out.push_back(node->number);
+  return out;
+}
+
+// "m<f" per link, "?" marking a reply found by subject only.
+std::string dump(std::span<const reply_link> links) {
+  std::string out;
+  for (const reply_link& r : links) {
+    out +=
+        std::to_string(r.frommsgnum) + "<" + std::to_string(r.msgnum) + (r.maybereply ? "? " : " ");
+  }
+  return out;
+}
+
+std::string dump(const std::vector<literal_model::link>& links) {
+  std::string out;
+  for (const literal_model::link& r : links) {
+    out +=
+        std::to_string(r.frommsgnum) + "<" + std::to_string(r.msgnum) + (r.maybereply ? "? " : " ");
+  }
+  return out;
+}
+
+class store_differential : public testing::TestWithParam<scenario> {
+ protected:
+  void SetUp() override {
+    reset_store();
+    reset_settings();
+    reset_clock();
+    read_now();
+  }
+
+  // Every search the readers could make, answered by both; mismatches are
+  // listed, at most a few.
+  void compare_searches(const literal_model::store_model& model,
+                        const std::vector<std::string>& references) {
+    int shown = 0;
+    for (const std::string& reference : references) {
+      bool real_maybe = true, model_maybe = true;
+      std::int32_t real = find_message(reference, real_maybe);
+      std::int32_t expected = model.find_message(reference, model_maybe);
+      if (real == expected && real_maybe == model_maybe) continue;
+      if (++shown > 10) break;
+      ADD_FAILURE() << "find \"" << printable(reference) << "\": " << real
+                    << (real_maybe ? " maybe" : "") << ", model " << expected
+                    << (model_maybe ? " maybe" : "");
+    }
+  }
+};
+
+TEST_P(store_differential, matches_literal_model) {
+  const scenario& s = GetParam();
+  for (int reverse = 0; reverse <= 1; ++reverse) {
+    SCOPED_TRACE("reverse " + std::to_string(reverse));
+    reset_store();
+    settings.reverse = reverse;
+    message_maker maker(s.seed, s.pool);
+    std::vector<message_fields> messages = maker.make(s.messages);
+    literal_model::store_model model;
+
+    std::set<std::string> distinct;
+    for (const message_fields& m : messages) {
+      for (const std::string& r :
+           {m.inreplyto, m.msgid, m.date, m.subject, literal_model::date_key(m.date)}) {
+        if (!r.empty()) distinct.insert(r);
+      }
+    }
+    for (int i = 0; i < 200; ++i) distinct.insert(maker.reference_into(messages));
+    for (int i = 0; i < 50; ++i) distinct.insert(std::to_string(i));
+    std::vector<std::string> references(distinct.begin(), distinct.end());
+
+    // Searches halfway as well, so indexes built on the way must stay exact
+    // when more messages arrive.
+    for (std::size_t n = 0; n < messages.size(); ++n) {
+      auto number = static_cast<std::int32_t>(n);
+      std::string key = maker.subject_key(messages[n].subject);
+      model.insert_message(number, messages[n]);
+      model.insert_sorted_all(number, messages[n], key, reverse != 0);
+      insert_message(number, messages[n], message_body{});
+      insert_sorted_all(number, messages[n], key);
+      if (n == messages.size() / 2 && reverse == 0) compare_searches(model, references);
+    }
+    compare_searches(model, references);
+
+    for (std::int32_t n = -1; n <= s.messages; ++n) {
+      const message_fields* expected = model.fetch_message(n);
+      const message_entry* real = fetch_message(n);
+      ASSERT_EQ(real == nullptr, expected == nullptr) << n;
+      if (real != nullptr) {
+        EXPECT_EQ(real->number, n);
+        EXPECT_EQ(real->fields.inreplyto, expected->inreplyto) << n;
+      }
+    }
+
+    EXPECT_EQ(numbers_of(author_order()), numbers_of(model.walk(model.author_tree.get())));
+    EXPECT_EQ(numbers_of(subject_order()), numbers_of(model.walk(model.subject_tree.get())));
+    auto model_dates = model.walk(model.date_tree.get());
+    EXPECT_EQ(numbers_of(date_order()), numbers_of(model_dates));
+    for (std::size_t i = 0; i < date_order().size() && i < model_dates.size(); ++i) {
+      EXPECT_EQ(date_order()[i]->seconds, model_dates[i]->seconds);
+      EXPECT_EQ(date_order()[i]->date, model_dates[i]->date);
+    }
+    EXPECT_EQ(store.oldest_seconds, model.oldest_seconds);
+    EXPECT_EQ(store.newest_seconds, model.newest_seconds);
+
+    build_threads();
+    model.build_reply_list();
+    model.build_thread_order();
+    EXPECT_EQ(dump(reply_list()), dump(model.reply_list));
+    EXPECT_EQ(thread_order(), model.thread_order);
+    for (std::int32_t n = 0; n < s.messages; ++n) {
+      SCOPED_TRACE("message " + std::to_string(n));
+      EXPECT_EQ(next_in_thread(n), model.next_in_thread(n));
+      EXPECT_EQ(before_in_thread(n), model.before_in_thread(n));
+      EXPECT_EQ(dump(replies_of(n)), dump(model.replies_of(n)));
+      EXPECT_EQ(is_reply(n), model.is_reply(n));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Small pools over many messages give long lists of one text searched in
+// other buckets (the empty date key, duplicate ids with two colons); large
+// pools give mostly distinct texts.
+INSTANTIATE_TEST_SUITE_P(random_mailboxes, store_differential,
+                         testing::Values(scenario{1, 20, 3}, scenario{2, 60, 5},
+                                         scenario{3, 300, 8}, scenario{4, 300, 40},
+                                         scenario{5, 1000, 6}, scenario{6, 1000, 200},
+                                         scenario{7, 2000, 4}, scenario{8, 2000, 60},
+                                         scenario{9, 2500, 12}));
+
+}  // namespace
