@@ -1,3 +1,201 @@
 #include "mailbox/reader.h"
 
-void read_mailbox(const std::string&, bool, bool) {}
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "driver/settings.h"
+#include "mailbox/extract.h"
+#include "mailbox/line_source.h"
+#include "store/body.h"
+#include "store/store.h"
+
+namespace {
+
+// The running count is rewritten every this many messages.
+constexpr std::int32_t progress_step = 10;
+
+constexpr std::string_view forwarded_marker = "Forwarded message:";
+
+bool begins(std::string_view line, std::string_view prefix) { return line.starts_with(prefix); }
+
+bool contains(std::string_view line, std::string_view part) {
+  return line.find(part) != std::string_view::npos;
+}
+
+// The fields of a message before any of its lines is read: a message
+// without a "From:" line has no sender.
+message_fields fresh_fields() {
+  message_fields fields;
+  fields.name = "(no name)";
+  fields.email = "(no email)";
+  return fields;
+}
+
+// What a line does to the previous line, which only the forwarded-message
+// rule reads: most lines become it, ignored headers and dropped separators
+// of update mode leave it, a dropped forwarded separator empties it.
+enum class previous_rule { becomes_previous, unchanged, emptied };
+
+// The working state of one read: the message being read and the line loop's
+// flags. Nothing of it outlives the read except what is handed to the store.
+class mailbox_reader {
+ public:
+  mailbox_reader(bool update, std::int32_t first_number)
+      : update_(update), number_(first_number) {
+    previous_.reserve(max_line_piece);
+  }
+
+  void read_piece(const line_piece& piece);
+  // Completes the last message, if its header block was ended.
+  void finish();
+  std::int32_t next_number() const { return number_; }
+
+ private:
+  previous_rule read_header_line(const line_piece& piece);
+  previous_rule read_body_line(const line_piece& piece);
+  void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
+  void complete_message();
+
+  bool update_;
+  std::int32_t number_;
+  std::string previous_;
+  message_fields fields_ = fresh_fields();
+  body_builder body_;
+  bool in_header_ = true;
+  bool subject_seen_ = false;
+  bool date_seen_ = false;
+  bool continuation_allowed_ = false;
+};
+
+void mailbox_reader::read_piece(const line_piece& piece) {
+  previous_rule rule = in_header_ ? read_header_line(piece) : read_body_line(piece);
+  if (rule == previous_rule::becomes_previous)
+    previous_.assign(piece.text);
+  else if (rule == previous_rule::emptied)
+    previous_.clear();
+}
+
+previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
+  // Only the first piece of a line can be a header or end the header block:
+  // the rest of an over-long line is dropped like any other unknown line.
+  if (!piece.starts_line) return previous_rule::becomes_previous;
+  std::string_view line = piece.text;
+  if (begins(line, "Received:") || begins(line, "Return-Path:") || begins(line, "Cc:") ||
+      begins(line, "X-") || begins(line, "Flags:"))
+    return previous_rule::unchanged;
+  if (begins(line, "From ")) {
+    fields_.fromdate = extract_from_line_date(line);
+    return previous_rule::becomes_previous;
+  }
+  if (begins(line, "Date:")) {
+    fields_.date = extract_date(line);
+    date_seen_ = true;
+  } else if (begins(line, "From:")) {
+    extract_sender(line, fields_.name, fields_.email);
+  } else if (begins(line, "Message-Id:")) {
+    fields_.msgid = extract_message_id(line);
+  } else if (begins(line, "Subject:")) {
+    fields_.subject = extract_subject(line);
+    subject_seen_ = true;
+  } else if (begins(line, "In-Reply-To:")) {
+    fields_.inreplyto = extract_reply_reference(line);
+    continuation_allowed_ = true;
+  } else if ((begins(line, "    ") || begins(line, "\t")) && contains(line, "<") &&
+             contains(line, ">") && contains(line, "@") && continuation_allowed_) {
+    fields_.inreplyto = extract_reply_reference(line);
+    continuation_allowed_ = false;
+  } else if (begins(line, "To:")) {
+    // kept as it is
+  } else if (begins(line, "\n")) {
+    in_header_ = false;
+  } else {
+    return previous_rule::becomes_previous;  // dropped
+  }
+  keep(piece);
+  return previous_rule::becomes_previous;
+}
+
+previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
+  std::string_view line = piece.text;
+  // The rest of an over-long line is body text, whatever it begins with: a
+  // long line cannot forge a separator line.
+  if (!piece.starts_line || !begins(line, "From ")) {
+    keep(piece);
+    return previous_rule::becomes_previous;
+  }
+  // In update mode the input is one message: separator lines in it go.
+  if (update_) return previous_rule::unchanged;
+  // A forwarded message's own separator line does not split the message.
+  if (contains(previous_, forwarded_marker)) return previous_rule::emptied;
+  complete_message();
+  if (settings.progress != 0 && number_ % progress_step == 0) {
+    std::printf("\b\b\b\b%4d", number_);
+    std::fflush(stdout);
+  }
+  fields_.fromdate = extract_from_line_date(line);
+  return previous_rule::becomes_previous;
+}
+
+void mailbox_reader::complete_message() {
+  in_header_ = true;
+  continuation_allowed_ = false;
+  if (!subject_seen_) fields_.subject = "(no subject)";
+  if (!date_seen_) fields_.date = "(no date)";
+  subject_seen_ = false;
+  date_seen_ = false;
+  if (fields_.inreplyto.empty()) reply_reference_from_subject(fields_.inreplyto, fields_.subject);
+  while (body_.blank_trailing_line()) {
+  }
+  // Every message starts from fresh fields: the sender, id and separator
+  // date of one message never pass to the next.
+  message_fields fields = std::move(fields_);
+  fields_ = fresh_fields();
+  insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
+  // The store holds the fields now; the sort orders read them from there.
+  const message_fields& stored = fetch_message(number_)->fields;
+  insert_sorted_all(number_, stored, strip_reply_prefix(stored.subject));
+  body_.clear();
+  ++number_;
+}
+
+void mailbox_reader::finish() {
+  if (!in_header_) complete_message();
+}
+
+}  // namespace
+
+void read_mailbox(const std::string& path, bool read_stdin, bool update) {
+  int fd = open_mailbox_input(path, read_stdin);
+  if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
+  bool from_stdin = fd == STDIN_FILENO;
+
+  mailbox_reader reader(update, update ? store.last_message_number : 0);
+  if (settings.progress != 0) {
+    if (update)
+      std::printf("Reading new header...\n");
+    else if (from_stdin)
+      std::printf("Loading mailbox...    ");
+    else
+      std::printf("Loading mailbox \"%s\"...    ", path.c_str());
+    std::fflush(stdout);
+  }
+
+  line_source input(fd);
+  line_piece piece;
+  while (input.next(piece)) reader.read_piece(piece);
+  reader.finish();
+
+  if (settings.progress != 0 && !update) {
+    std::printf("\b\b\b\b%4d articles.\n", reader.next_number());
+    std::fflush(stdout);
+  }
+  if (!update) store.last_message_number = reader.next_number() - 1;
+  // Standard input stays open: nothing else reads it, and closing it would
+  // let the next file opened take its descriptor.
+  if (!from_stdin) ::close(fd);
+  build_threads();
+}

@@ -1,0 +1,89 @@
+#include "mailbox/line_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+line_source::line_source(int fd, std::size_t block_size)
+    : fd_(fd), capacity_(block_size), buffer_(std::make_unique_for_overwrite<char[]>(block_size)) {}
+
+bool line_source::next(line_piece& piece) {
+  for (;;) {
+    std::size_t available = end_ - position_;
+    // Unless the ends are known to be bare LF, a 999-byte piece may still
+    // end in a newline one byte further on, after a carriage return that is
+    // dropped: one byte more is looked at.
+    std::size_t look = ends_ == line_ends::lf ? max_line_piece : max_line_piece + 1;
+    std::size_t window = available < look ? available : look;
+    char* start = buffer_.get() + position_;
+    char* newline = static_cast<char*>(std::memchr(start, '\n', window));
+    std::size_t length = 0;    // bytes of the piece
+    std::size_t consumed = 0;  // bytes of input it takes
+    bool ends_line = false;
+    if (newline != nullptr) {
+      std::size_t at = static_cast<std::size_t>(newline - start);
+      bool after_cr = at > 0 && start[at - 1] == '\r';
+      if (ends_ == line_ends::undecided) ends_ = after_cr ? line_ends::crlf : line_ends::lf;
+      if (ends_ == line_ends::crlf && after_cr) {
+        // The newline takes the carriage return's place.
+        start[at - 1] = '\n';
+        length = at;
+        consumed = at + 1;
+        ends_line = true;
+      } else if (at < max_line_piece) {
+        length = at + 1;
+        consumed = length;
+        ends_line = true;
+      } else {
+        length = max_line_piece;  // the newline alone is the next piece
+        consumed = length;
+      }
+    } else if (available >= look) {
+      length = max_line_piece;
+      consumed = length;
+    } else if (!at_end_) {
+      refill();  // moves the unread bytes: look again
+      continue;
+    } else {
+      if (available == 0) return false;
+      length = available;
+      consumed = length;
+    }
+    piece.text = std::string_view(start, length);
+    piece.starts_line = line_start_;
+    line_start_ = ends_line;
+    position_ += consumed;
+    return true;
+  }
+}
+
+void line_source::refill() {
+  std::size_t unread = end_ - position_;
+  std::memmove(buffer_.get(), buffer_.get() + position_, unread);
+  position_ = 0;
+  end_ = unread;
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    at_end_ = true;
+    return;
+  }
+  // A NUL would end the line for every text function that follows; it is
+  // read as a blank instead.
+  char* fresh = buffer_.get() + end_;
+  char* fresh_end = fresh + got;
+  while (char* nul = static_cast<char*>(std::memchr(fresh, '\0', fresh_end - fresh))) {
+    *nul = ' ';
+    fresh = nul + 1;
+  }
+  end_ += static_cast<std::size_t>(got);
+}
+
+int open_mailbox_input(const std::string& path, bool read_stdin) {
+  if (path == "NONE" || read_stdin) return STDIN_FILENO;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}

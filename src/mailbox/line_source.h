@@ -1,0 +1,72 @@
+// Reading an input as the pieces that fgets() with a 1000-byte buffer gives.
+//
+// A piece is at most max_line_piece (999) bytes: a whole line with its
+// newline, or, for a longer line, its next 999 bytes; the last line of an
+// input may lack its newline. The input is read in large blocks, so a piece
+// costs no system call and no allocation of its own.
+//
+// Line ends: when the first line of the input ends in CR LF, the whole input
+// is read as a CR LF file: a carriage return directly before a newline is
+// dropped as the line is read, and the pieces are counted on the text
+// without it, so a line gives the same pieces as it would in a file with
+// bare LF ends. When the first line ends in a bare LF (or the input has no
+// newline at all), every byte passes through, stray carriage returns too.
+//
+// A NUL byte is read as a blank, one for one, so it never cuts a line or
+// hides the rest of it. Every other byte (invalid UTF-8, carriage returns
+// not dropped above) passes through unchanged.
+#ifndef CORVANE_MAILBOX_LINE_SOURCE_H
+#define CORVANE_MAILBOX_LINE_SOURCE_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/body.h"
+
+constexpr std::size_t default_read_block = std::size_t{1} << 20;
+
+// One piece of a line.
+struct line_piece {
+  std::string_view text;    // valid until the next call of next()
+  bool starts_line = true;  // false for the second and later pieces of a long line
+};
+
+// How lines end in an input; decided at the first newline.
+enum class line_ends { undecided, lf, crlf };
+
+class line_source {
+ public:
+  // Reads from the open descriptor `fd`, which the caller keeps and closes.
+  // REQUIRES: block_size > max_line_piece.
+  explicit line_source(int fd, std::size_t block_size = default_read_block);
+
+  // The next piece, or false at the end of the input. A read error ends the
+  // input as the end of file would.
+  bool next(line_piece& piece);
+
+  // The line ends found so far: undecided until the first newline was read.
+  line_ends ends() const { return ends_; }
+
+ private:
+  // Moves the unread bytes to the front and reads behind them; sets at_end_
+  // when nothing more came.
+  void refill();
+
+  int fd_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t position_ = 0;  // first unread byte
+  std::size_t end_ = 0;       // end of the bytes read
+  bool at_end_ = false;       // the input gave its last byte
+  bool line_start_ = true;    // the next piece begins a physical line
+  line_ends ends_ = line_ends::undecided;
+};
+
+// Opens the mailbox input: standard input when `path` is "NONE" or
+// `read_stdin` is on, else the file at `path`. Gives the descriptor, or -1
+// when the file cannot be opened.
+int open_mailbox_input(const std::string& path, bool read_stdin);
+
+#endif

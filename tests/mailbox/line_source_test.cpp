@@ -1,0 +1,238 @@
+#include "mailbox/line_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// The pieces of an input, one after another: "+" before a piece that starts
+// a line, "-" before a continuation piece, "|" after each piece.
+std::string dump_pieces(int fd, std::size_t block) {
+  line_source source(fd, block);
+  line_piece piece;
+  std::string dump;
+  while (source.next(piece)) {
+    dump += piece.starts_line ? "+" : "-";
+    dump += piece.text;
+    dump += "|";
+  }
+  return dump;
+}
+
+std::string pieces_of_file(const std::string& content, std::size_t block) {
+  scoped_temp_dir dir;
+  write_file(dir.file("mbox"), content);
+  int fd = ::open(dir.file("mbox").c_str(), O_RDONLY);
+  std::string dump = dump_pieces(fd, block);
+  ::close(fd);
+  return dump;
+}
+
+// The same dump made with fgets() and a 1000-byte buffer, the behaviour the
+// line source copies. REQUIRES: no NUL in `content`.
+std::string pieces_by_fgets(const std::string& content) {
+  scoped_temp_dir dir;
+  write_file(dir.file("mbox"), content);
+  std::FILE* file = std::fopen(dir.file("mbox").c_str(), "r");
+  char buffer[1000];
+  std::string dump;
+  bool starts = true;
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+    std::string piece(buffer);
+    dump += (starts ? "+" : "-") + piece + "|";
+    starts = piece.back() == '\n';
+  }
+  std::fclose(file);
+  return dump;
+}
+
+std::string rep(char c, std::size_t n) { return std::string(n, c); }
+
+constexpr std::size_t block_sizes[] = {1000, 1024, 4096, default_read_block};
+
+}  // namespace
+
+TEST(LineSource, PiecesAsFgetsGivesThem) {
+  struct {
+    const char* label;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"empty", "", ""},
+      {"two lines", "a\nb\n", "+a\n|+b\n|"},
+      {"no newline at the end", "a\nb", "+a\n|+b|"},
+      {"empty lines", "\n\n", "+\n|+\n|"},
+      {"998 and newline", rep('x', 998) + "\n", "+" + rep('x', 998) + "\n|"},
+      {"999 and newline", rep('x', 999) + "\n", "+" + rep('x', 999) + "|-\n|"},
+      {"1000 and newline", rep('x', 1000) + "\n", "+" + rep('x', 999) + "|-x\n|"},
+      {"999 at the end", rep('x', 999), "+" + rep('x', 999) + "|"},
+      {"2000 then a line", rep('x', 2000) + "\nb\n",
+       "+" + rep('x', 999) + "|-" + rep('x', 999) + "|-xx\n|+b\n|"},
+      {"carriage returns after a bare LF first line, bad UTF-8", "a\n\r\xff\r\n\xfe\xc3\n",
+       "+a\n|+\r\xff\r\n|+\xfe\xc3\n|"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
+      EXPECT_EQ(pieces_of_file(c.input, block), c.expected);
+    }
+  }
+}
+
+TEST(LineSource, CrLfFirstLineDropsTheCarriageReturnBeforeEveryNewline) {
+  struct {
+    const char* label;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"CR LF throughout", "a\r\nb\r\n", "+a\n|+b\n|"},
+      {"empty lines", "\r\n\r\n", "+\n|+\n|"},
+      {"later bare LF lines", "a\r\nb\nc\r\n", "+a\n|+b\n|+c\n|"},
+      {"only the CR before the newline goes", "a\r\nb\rc\r\r\n", "+a\n|+b\rc\r\n|"},
+      {"CR at the end of the input stays", "a\r\nb\r", "+a\n|+b\r|"},
+      {"no newline at the end", "a\r\nb", "+a\n|+b|"},
+      // The pieces are counted without the carriage return.
+      {"997 and CR LF", "a\r\n" + rep('x', 997) + "\r\n", "+a\n|+" + rep('x', 997) + "\n|"},
+      {"998 and CR LF", "a\r\n" + rep('x', 998) + "\r\n", "+a\n|+" + rep('x', 998) + "\n|"},
+      {"999 and CR LF", "a\r\n" + rep('x', 999) + "\r\n", "+a\n|+" + rep('x', 999) + "|-\n|"},
+      {"1000 and CR LF", "a\r\n" + rep('x', 1000) + "\r\n",
+       "+a\n|+" + rep('x', 999) + "|-x\n|"},
+      {"998 then CR CR LF", "a\r\n" + rep('x', 998) + "\r\r\n",
+       "+a\n|+" + rep('x', 998) + "\r|-\n|"},
+      // The line ends are known only at the first newline, however late.
+      {"long first line", rep('x', 1500) + "\r\nb\r\n",
+       "+" + rep('x', 999) + "|-" + rep('x', 501) + "\n|+b\n|"},
+      {"first line of 998", rep('x', 998) + "\r\nb\r\n", "+" + rep('x', 998) + "\n|+b\n|"},
+      {"first line of 999", rep('x', 999) + "\r\nb\r\n", "+" + rep('x', 999) + "|-\n|+b\n|"},
+      {"first line of 999 with bare LF", rep('x', 999) + "\nb\r\n",
+       "+" + rep('x', 999) + "|-\n|+b\r\n|"},
+      {"first line of 998 and CR with bare LF", rep('x', 998) + "\r" + "\n" + "b\r\n",
+       "+" + rep('x', 998) + "\n|+b\n|"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
+      EXPECT_EQ(pieces_of_file(c.input, block), c.expected);
+    }
+  }
+}
+
+TEST(LineSource, LineEndsAreDecidedByTheFirstLine) {
+  struct {
+    const char* label;
+    std::string input;
+    line_ends expected;
+  } cases[] = {
+      {"empty", "", line_ends::undecided},
+      {"no newline", "a\r", line_ends::undecided},
+      {"bare LF", "a\nb\r\n", line_ends::lf},
+      {"CR LF", "a\r\nb\n", line_ends::crlf},
+      {"empty CR LF line", "\r\n", line_ends::crlf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    scoped_temp_dir dir;
+    write_file(dir.file("mbox"), c.input);
+    int fd = ::open(dir.file("mbox").c_str(), O_RDONLY);
+    line_source source(fd, 1000);
+    line_piece piece;
+    while (source.next(piece)) {
+    }
+    ::close(fd);
+    EXPECT_EQ(source.ends(), c.expected);
+  }
+}
+
+TEST(LineSource, NulIsReadAsBlank) {
+  std::string input = std::string("a\0b\n\0\nFrom \0x\n", 14);
+  EXPECT_EQ(pieces_of_file(input, 1000), "+a b\n|+ \n|+From  x\n|");
+  // A NUL never cuts a long line: it counts as one byte of its piece.
+  std::string long_line = std::string(998, 'x') + std::string(3, '\0') + "\n";
+  EXPECT_EQ(pieces_of_file(long_line, 1000), "+" + rep('x', 998) + " |-  \n|");
+}
+
+namespace {
+
+// Random lines of every byte but the newline, mostly short, some around
+// and far beyond the piece bound; a few without a newline.
+std::string random_lines(std::mt19937& random) {
+  std::string input;
+  int lines = static_cast<int>(random() % 60);
+  for (int i = 0; i < lines; ++i) {
+    std::size_t length = random() % 4 == 0 ? 990 + random() % 20 : random() % 80;
+    if (random() % 15 == 0) length = random() % 3500;
+    for (std::size_t k = 0; k < length; ++k) {
+      char c = static_cast<char>(1 + random() % 255);
+      input += c == '\n' ? 'n' : c;
+    }
+    if (random() % 8 == 0) input += '\r';
+    if (random() % 20 != 0) input += '\n';
+  }
+  return input;
+}
+
+std::string without_cr_before_newline(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+}  // namespace
+
+// A CR LF input gives the pieces that fgets gives for the same text with
+// each CR LF turned into LF.
+TEST(LineSource, CrLfInputMatchesFgetsOnTheTextWithoutCarriageReturns) {
+  std::mt19937 random(20250117);
+  for (int round = 0; round < 40; ++round) {
+    std::string input = std::string(random() % 1200, 'f') + "\r\n" + random_lines(random);
+    std::string expected = pieces_by_fgets(without_cr_before_newline(input));
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
+      EXPECT_EQ(pieces_of_file(input, block), expected);
+    }
+  }
+}
+
+TEST(LineSource, MatchesFgetsOnRandomInput) {
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 40; ++round) {
+    std::string lines = random_lines(random);
+    for (char& c : lines)
+      if (c == '\n' && random() % 50 == 0) c = 'z';
+    // A bare LF first line: every byte passes through, carriage returns too.
+    std::string input = std::string(random() % 1200, 'f') + "\n" + lines;
+    std::string expected = pieces_by_fgets(input);
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
+      EXPECT_EQ(pieces_of_file(input, block), expected);
+    }
+  }
+}
+
+TEST(LineSource, ReadsAPipeFedInSmallWrites) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "line " + std::to_string(i) + rep('p', i * 7 % 1300) + "\n";
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < input.size(); at += 7) {
+      std::size_t size = std::min<std::size_t>(7, input.size() - at);
+      if (::write(ends[1], input.data() + at, size) != static_cast<ssize_t>(size)) break;
+    }
+    ::close(ends[1]);
+  });
+  std::string dump = dump_pieces(ends[0], 1000);
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(dump, pieces_by_fgets(input));
+}
