@@ -1,6 +1,159 @@
 #include "pages/article_writer.h"
 
-void write_articles(const std::string&, const std::string&, int, std::int32_t) {}
-std::string page_name(std::int32_t) { return {}; }
-void write_comment(std::string&, std::string_view, std::string_view) {}
-void write_footer(std::string&) {}
+#include <cstdio>
+
+#include "driver/files.h"
+#include "driver/output_file.h"
+#include "driver/settings.h"
+#include "pages/body_writer.h"
+#include "pages/escape.h"
+#include "pages/link_conversion.h"
+
+namespace {
+
+// Progress is shown after every page whose number is a multiple of this.
+constexpr std::int32_t progress_step = 5;
+
+// One navigation line: "<li> <b>Label:</b> <a href=\"0012.html\">name: \"subject\"</a>\n".
+void append_link_line(std::string& out, std::string_view label, std::int32_t target) {
+  const message_entry* message = fetch_message(target);
+  out += "<li> <b>";
+  out += label;
+  out += ":</b> <a href=\"";
+  out += page_name(target);
+  out += "\">";
+  if (message != nullptr) {
+    append_escaped_html(out, message->fields.name);
+    out += ": \"";
+    append_escaped_html(out, message->fields.subject);
+    out += '"';
+  }
+  out += "</a>\n";
+}
+
+std::string navigation_block(const message_entry& message) {
+  std::int32_t n = message.number;
+  std::string out;
+  write_comment(out, "next", "start");
+  if (fetch_message(n + 1) != nullptr) append_link_line(out, "Next message", n + 1);
+  if (fetch_message(n - 1) != nullptr) append_link_line(out, "Previous message", n - 1);
+  if (!message.fields.inreplyto.empty()) {
+    bool maybe = false;
+    std::int32_t answered = find_message(message.fields.inreplyto, maybe);
+    if (answered >= 0) append_link_line(out, maybe ? "Maybe in reply to" : "In reply to", answered);
+  }
+  write_comment(out, "nextthread", "start");
+  std::int32_t next = next_in_thread(n);
+  if (next >= 0) append_link_line(out, "Next in thread", next);
+  for (const reply_link& reply : replies_of(n))
+    append_link_line(out, reply.maybereply ? "Maybe reply" : "Reply", reply.frommsgnum);
+  write_comment(out, "reply", "end");
+  return out;
+}
+
+void append_header_comments(std::string& out, const message_fields& fields) {
+  write_comment(out, "received", escape_html(fields.fromdate));
+  write_comment(out, "sent", escape_html(fields.date));
+  write_comment(out, "name", escape_html(fields.name));
+  write_comment(out, "email", escape_html(fields.email));
+  write_comment(out, "subject", escape_html(fields.subject));
+  write_comment(out, "id", escape_html(fields.msgid));
+  write_comment(out, "inreplyto", escape_html(fields.inreplyto));
+}
+
+void append_sender_line(std::string& out, const message_fields& fields) {
+  std::string url = make_mailto(mail_link_template, fields.email, fields.msgid, fields.subject);
+  if (fields.name == fields.email) {
+    out += "<a href=\"" + url + "\"><i>";
+    append_escaped_html(out, fields.name);
+    out += "</i></a><br>\n";
+  } else {
+    out += "<b>";
+    append_escaped_html(out, fields.name);
+    out += "</b> (<a href=\"" + url + "\"><i>";
+    append_escaped_html(out, fields.email);
+    out += "</i></a>)<br>\n";
+  }
+}
+
+void append_index_links(std::string& out, std::int32_t n) {
+  std::string fragment = "#" + std::to_string(n) + "\">";
+  out += "<li> <b>Messages sorted by:</b> ";
+  out += "<a href=\"" + settings.date_index_file + fragment + "[ date ]</a>";
+  out += "<a href=\"" + settings.thread_index_file + fragment + "[ thread ]</a>";
+  out += "<a href=\"" + settings.subject_index_file + fragment + "[ subject ]</a>";
+  out += "<a href=\"" + settings.author_index_file + fragment + "[ author ]</a>\n";
+}
+
+// The percentage of the archive written once page n is done. An archive of
+// one message (last number 0) is complete after its only page.
+double percent_done(std::int32_t n) {
+  if (store.last_message_number <= 0) return 100.0;
+  return static_cast<double>(n) / static_cast<double>(store.last_message_number) * 100.0;
+}
+
+}  // namespace
+
+std::string article_page(const message_entry& message, const std::string& label) {
+  const message_fields& fields = message.fields;
+  std::string out;
+  append_header_comments(out, fields);
+  out += "<title>" + label + ": ";
+  append_escaped_html(out, fields.subject);
+  out += "</title>\n<h1>";
+  append_escaped_html(out, fields.subject);
+  out += "</h1>\n";
+  append_sender_line(out, fields);
+  out += "<i>";
+  append_escaped_html(out, fields.date);
+  out += "</i>\n<p>\n<ul>\n";
+  append_index_links(out, message.number);
+  std::string navigation = navigation_block(message);
+  out += navigation;
+  out += "</ul>\n";
+  write_body(out, message.body, fields.msgid, fields.subject);
+  out += "<p>\n<ul>\n";
+  out += navigation;
+  out += "</ul>\n";
+  return out;
+}
+
+void write_articles(const std::string& dir, const std::string& label, int overwrite,
+                    std::int32_t first) {
+  bool progress = settings.progress != 0;
+  if (progress) std::printf("Writing articles to \"%s\"...    ", dir.c_str());
+  bool skipped = false;
+  std::int32_t n = first;
+  for (const message_entry* message; (message = fetch_message(n)) != nullptr; ++n) {
+    std::string path = path_in_dir(dir, page_name(n));
+    if (overwrite == 0 && is_regular_file(path)) {
+      skipped = true;
+      continue;
+    }
+    publish_file(path, article_page(*message, label));
+    if (n % progress_step == 0 && progress && !skipped) {
+      std::printf("\b\b\b\b%3.0f%c", percent_done(n), '%');
+      std::fflush(stdout);
+    }
+  }
+  if (progress) {
+    std::printf("\b\b\b\b    \n");
+    std::fflush(stdout);
+  }
+  if (overwrite == 0) store.last_message_number = n - 1;
+}
+
+std::string page_name(std::int32_t n) { return format_text("%.4d.html", n); }
+
+void write_comment(std::string& out, std::string_view key, std::string_view value) {
+  out += "<!-- ";
+  out += key;
+  out += "=\"";
+  out += value;
+  out += "\" -->\n";
+}
+
+void write_footer(std::string& out) {
+  out += "<hr>\n<i>This archive was generated by ";
+  out += format_text("<a href=\"%s\">%s %s</a>.</i>\n", docs_url(), program_name, program_version);
+}

@@ -1,0 +1,151 @@
+#include "pages/body_writer.h"
+
+#include <cctype>
+
+#include "driver/settings.h"
+#include "pages/article_writer.h"
+#include "pages/html_filter.h"
+#include "pages/link_conversion.h"
+
+namespace {
+
+constexpr std::size_t max_line_text = 999;
+
+bool is_blank(std::string_view line) { return !line.empty() && line.front() == '\n'; }
+
+bool opens_html(std::string_view line) {
+  return line.starts_with("<html>") || line.starts_with("<HTML>");
+}
+
+bool closes_html(std::string_view line) {
+  return line.starts_with("</html>") || line.starts_with("</HTML>");
+}
+
+bool is_signature_separator(std::string_view line) {
+  return line == "--\n" || line == "-- \n" || line == "---\n";
+}
+
+// The state of one body as its lines are written.
+class body_renderer {
+ public:
+  body_renderer(std::string& out, std::string_view msgid, std::string_view subject)
+      : out_(out), msgid_(msgid), subject_(subject) {}
+
+  void begin();
+  void line(body_line piece);
+  void end();
+
+ private:
+  void html_line(std::string_view line, bool starts_line);
+  void write_passage();
+  std::string convert(std::string_view line) { return convert_line(line, msgid_, subject_); }
+
+  std::string& out_;
+  std::string_view msgid_;
+  std::string_view subject_;
+  bool show_html_ = settings.showhtml != 0;
+  bool show_headers_ = settings.showheaders != 0;
+  bool in_header_ = true;
+  bool at_start_ = true;
+  bool in_html_ = false;
+  bool in_signature_ = false;
+  std::string passage_;  // the lines of the open HTML passage
+};
+
+void body_renderer::begin() {
+  out_ += "<hr>\n";
+  write_comment(out_, "body", "start");
+  if (!show_html_ || show_headers_) out_ += "<pre>\n";
+}
+
+void body_renderer::line(body_line piece) {
+  std::string_view line = piece.text;
+  bool blank = is_blank(line);
+  if (blank) {
+    if (in_header_ && show_html_ && show_headers_) out_ += "</pre>\n";
+    in_header_ = false;
+  } else if (in_header_ && !show_headers_) {
+    return;
+  }
+  if (blank && at_start_) return;
+  at_start_ = false;
+
+  // Only the first piece of a line opens or closes a passage or a
+  // signature: the rest of an over-long line is text, whatever it begins
+  // with.
+  if (piece.starts_line && opens_html(line)) {
+    // A second opening line inside a passage is part of that passage.
+    if (!in_html_ && !show_html_) out_ += "</pre>\n";
+    in_html_ = true;
+  } else if (piece.starts_line && closes_html(line)) {
+    // A closing line without an opening one is a passage of its own, so
+    // that its rest of line is filtered all the same.
+    in_html_ = false;
+    passage_ += line;
+    write_passage();
+    if (!show_html_) out_ += "<pre>\n";
+    return;
+  }
+  if (in_html_) {
+    passage_ += line;
+    return;
+  }
+  if (show_html_)
+    html_line(line, piece.starts_line);
+  else if (!line.empty())
+    out_ += convert(line);
+}
+
+void body_renderer::html_line(std::string_view line, bool starts_line) {
+  if (starts_line && is_signature_separator(line)) {
+    in_signature_ = true;
+    out_ += "<pre>\n";
+  }
+  if (is_blank(line)) {
+    out_ += "<p>\n";
+  } else if (in_signature_) {
+    out_ += convert(line);
+  } else if (is_quoted_line(line)) {
+    out_ += "<i>" + convert(line_without_newline(line)) + "</i><br>\n";
+  } else if (!line.empty()) {
+    out_ += convert(line_without_newline(line)) + "<br>\n";
+  }
+}
+
+void body_renderer::write_passage() {
+  out_ += filter_html_passage(passage_);
+  passage_.clear();
+}
+
+void body_renderer::end() {
+  if (in_html_) write_passage();  // a passage the message never closed
+  if (!show_html_ || in_signature_) out_ += "</pre>\n";
+  // Without a blank line the block opened for the header lines is still
+  // open; close it so the page stays well-formed.
+  if (show_html_ && show_headers_ && in_header_) out_ += "</pre>\n";
+  write_comment(out_, "body", "end");
+  out_ += "<hr>\n";
+}
+
+}  // namespace
+
+void write_body(std::string& out, const message_body& body, std::string_view msgid,
+                std::string_view subject) {
+  body_renderer renderer(out, msgid, subject);
+  renderer.begin();
+  for (body_line line : body) renderer.line(line);
+  renderer.end();
+}
+
+std::string_view line_without_newline(std::string_view line) {
+  line = line.substr(0, line.find('\n'));
+  return line.substr(0, max_line_text);
+}
+
+bool is_quoted_line(std::string_view line) {
+  for (char c : line) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) continue;
+    return c == '|' || c == ']' || c == '>';
+  }
+  return false;
+}

@@ -1,0 +1,36 @@
+// Making an HTML passage of a message safe to place in a page.
+//
+// A message may carry a passage of its own HTML (from a line beginning
+// "<html>" to one beginning "</html>"). Pages are served on the web, so the
+// passage is parsed the way a browser parses it and written back holding
+// only harmless formatting: nothing in it can run script, load a frame,
+// restyle the page or leave markup open behind it.
+#ifndef CORVANE_PAGES_HTML_FILTER_H
+#define CORVANE_PAGES_HTML_FILTER_H
+
+#include <string>
+#include <string_view>
+
+// The passage parsed as the content of a page body and written back through
+// an allowlist:
+//  - formatting elements (a, b, i, p, br, div, span, font, pre, lists,
+//    tables, headings, ...) stay; every other element loses its tags but
+//    keeps its content, except script, style, iframe, object, embed, applet,
+//    frame, frameset, noscript, template, svg, math, textarea, title and
+//    meta, which go with all their content;
+//  - of the attributes only href, src, title, alt, align, valign, width,
+//    height, border, cellpadding, cellspacing, colspan, rowspan, color,
+//    bgcolor, face, size and name stay; href and src only when, after
+//    entities are decoded and white space and control characters dropped,
+//    they begin with http:, https:, ftp:, mailto: or news: (any case);
+//  - comments are dropped;
+//  - text is escaped, every element left open is closed at the end.
+// Newlines of text stay where they were, so the passage keeps its lines as
+// far as the markup allows. Bytes from 0x80 up are written back as they
+// came, whatever their encoding; characters that only entities spelled out
+// are written as numeric references ("&nbsp;" -> "&#160;").
+// Example: "<html>\n<b onclick=\"x()\">hi</b><script>x()</script>\n</html>\n"
+//          -> "\n<b>hi</b>\n\n".
+std::string filter_html_passage(std::string_view passage);
+
+#endif

@@ -1,0 +1,164 @@
+#include "pages/link_conversion.h"
+
+#include <array>
+#include <cctype>
+
+#include "mailbox/extract.h"
+#include "pages/article_writer.h"
+#include "pages/escape.h"
+#include "store/store.h"
+
+namespace {
+
+// Searched in this order; only the first occurrence of each is linked.
+constexpr std::array<std::string_view, 8> url_schemes = {
+    "http://", "gopher://", "file://", "ftp://", "wais://", "telnet://", "news:", "mailto:"};
+
+constexpr std::string_view url_end_chars = " )>&\n\",][\t\\";
+constexpr std::string_view address_start_delimiters = " ,;<(\t=";
+constexpr std::string_view address_end_chars = " )>&\n\",][=\t";
+
+bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// The single place where a converted line is cut; every inserted link
+// passes through it.
+void cut_converted_line(std::string& line) {
+  if (line.size() > max_converted_line) line.resize(max_converted_line);
+}
+
+// The length of the link target starting at `start`: up to the first
+// character of `end_chars`, at most max_link_target, without one trailing
+// "." or "*".
+std::size_t target_length(std::string_view text, std::size_t start, std::string_view end_chars) {
+  std::size_t length = 0;
+  while (start + length < text.size() && length < max_link_target &&
+         !is_one_of(text[start + length], end_chars))
+    ++length;
+  if (length > 0 && is_one_of(text[start + length - 1], ".*")) --length;
+  return length;
+}
+
+// `text` with its part [start, start+length) replaced by a link to `href`
+// showing that part, cut at max_converted_line.
+std::string insert_link(std::string_view text, std::size_t start, std::size_t length,
+                        std::string_view href) {
+  std::string result(text.substr(0, start));
+  result += "<a href=\"";
+  result += href;
+  result += "\">";
+  result += text.substr(start, length);
+  result += "</a>";
+  result += text.substr(start + length);
+  cut_converted_line(result);
+  return result;
+}
+
+bool is_reference_line(std::string_view line) {
+  if (line.starts_with("In-Reply-To:") || line.starts_with("References:")) return true;
+  if (!line.starts_with("    ") && !line.starts_with("\t")) return false;
+  return line.find('<') != std::string_view::npos && line.find('>') != std::string_view::npos &&
+         line.find('@') != std::string_view::npos;
+}
+
+bool is_space_in_line(char c) {
+  return c != '\n' && std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// A resolved reference line: the head before the first blank or tab, the
+// blank run as blanks, and the rest of the line as the link text.
+std::string link_reference_line(std::string_view escaped, std::int32_t target) {
+  std::string_view body = escaped.substr(0, escaped.find('\n'));
+  std::size_t split = body.find_first_of(" \t");
+  std::string result;
+  std::size_t rest;
+  if (split == std::string_view::npos) {
+    // No blank to split at: the link starts after the header's colon.
+    std::size_t colon = body.find(':');
+    rest = colon == std::string_view::npos ? 0 : colon + 1;
+    result.assign(body.substr(0, rest));
+  } else {
+    result.assign(body.substr(0, split));
+    rest = split;
+    while (rest < body.size() && is_space_in_line(body[rest])) {
+      result += ' ';
+      ++rest;
+    }
+  }
+  result += "<a href=\"";
+  result += page_name(target);
+  result += "\">";
+  result += body.substr(rest);
+  result += "</a>\n";
+  return result;
+}
+
+std::string convert_reference_line(std::string_view line) {
+  std::string escaped = escape_html(line);
+  std::string reference = extract_reply_reference(line);
+  if (reference.empty()) return escaped;
+  bool maybe = false;
+  std::int32_t target = find_message(reference, maybe);
+  if (target < 0) return escaped;
+  return link_reference_line(escaped, target);
+}
+
+// Links the first mail address of `text` when there is one worth linking.
+std::string link_mail_address(std::string text, std::string_view msgid, std::string_view subject) {
+  if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
+    return text;
+  std::size_t at = text.find('@');
+  if (at == std::string::npos) return text;
+  std::size_t start = at;
+  while (start > 0 && !is_one_of(text[start - 1], address_start_delimiters)) --start;
+  std::size_t length = target_length(text, start, address_end_chars);
+  std::string_view address = std::string_view(text).substr(start, length);
+  if (address.empty() || address.front() == '@' || address.back() == '@' ||
+      address.find('.') == std::string_view::npos)
+    return text;
+  std::string href = make_mailto(mail_link_template, address, msgid, subject);
+  return insert_link(text, start, length, href);
+}
+
+}  // namespace
+
+std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject) {
+  if (is_reference_line(line)) return convert_reference_line(line);
+  std::string text = escape_html(line);
+  for (std::string_view scheme : url_schemes) {
+    std::size_t start = text.find(scheme);
+    if (start == std::string::npos) continue;
+    std::size_t length = target_length(text, start, url_end_chars);
+    std::string url = text.substr(start, length);
+    text = insert_link(text, start, length, url);
+    if (scheme == "mailto:") return text;
+  }
+  return link_mail_address(std::move(text), msgid, subject);
+}
+
+std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
+                        std::string_view subject) {
+  std::string reply_subject;
+  if (!subject.starts_with("Re:") && !subject.starts_with("re:")) reply_subject = "Re: ";
+  reply_subject += subject;
+  std::string url = replace_all(url_template, "$TO", to);
+  url = replace_all(url, "$ID", id);
+  url = replace_all(url, "$SUBJECT", reply_subject);
+  url = replace_all(url, " ", "%20");
+  // The URL stands in a double-quoted attribute; a quote must not end it.
+  return replace_all(url, "\"", "%22");
+}
+
+std::string replace_all(std::string_view text, std::string_view pattern,
+                        std::string_view replacement) {
+  std::string result;
+  std::size_t from = 0;
+  for (std::size_t found = text.find(pattern); found != std::string_view::npos;
+       found = text.find(pattern, from)) {
+    result += text.substr(from, found - from);
+    result += replacement;
+    from = found + pattern.size();
+  }
+  result += text.substr(from);
+  if (result.size() > max_replaced_text) result.resize(max_replaced_text);
+  return result;
+}

@@ -1,0 +1,55 @@
+// Turning one line of a message into HTML: escaping, and links to other
+// messages, to URLs and to one mail address.
+//
+// None of these routines keeps state between calls or fails; over-long
+// parts are cut at the bounds below.
+#ifndef CORVANE_PAGES_LINK_CONVERSION_H
+#define CORVANE_PAGES_LINK_CONVERSION_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The longest URL or mail address taken from a line; the rest stays plain
+// text after the link.
+constexpr std::size_t max_link_target = 100;
+
+// The length at which convert_line cuts its line after each link it inserts.
+constexpr std::size_t max_converted_line = 999;
+
+// The longest result of replace_all (and so of make_mailto).
+constexpr std::size_t max_replaced_text = 999;
+
+// The template of every mail link.
+constexpr std::string_view mail_link_template = "mailto:$TO";
+
+// The HTML text of one message line. `line` may end in a newline; the
+// result keeps it where it was.
+//  - Reference lines ("In-Reply-To:", "References:", or four blanks or a tab
+//    followed somewhere by "<", ">" and "@") whose reference find_message
+//    resolves to m: the escaped line with the text after its first blank run
+//    (after the colon when it has no blank or tab) linked to m's page, ending
+//    in "</a>\n". Unresolved: just the escaped line.
+//  - Other lines: escaped; the first URL of each of the schemes http://,
+//    gopher://, file://, ftp://, wais://, telnet://, news:, mailto: (in that
+//    order) linked to itself, then the first "@" of the line linked as a mail
+//    address when the line holds neither "message" nor "-Id".
+// Example: "see http://a.org/x." -> "see <a href=\"http://a.org/x\">http://a.org/x</a>."
+// `msgid` and `subject` fill the mail links (make_mailto).
+std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject);
+
+// The URL of a mail link: `url_template` with "$TO", "$ID" and "$SUBJECT"
+// replaced by `to`, `id` and the reply subject ("Re: " + subject unless it
+// begins "Re:" or "re:"), in that order; then blanks as "%20" and double
+// quotes as "%22". Example: ("mailto:$TO", "a b@c.org", ...) ->
+// "mailto:a%20b@c.org".
+std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
+                        std::string_view subject);
+
+// `text` with every occurrence of `pattern` replaced by `replacement`, left
+// to right, inserted text not searched again; cut at max_replaced_text.
+// REQUIRES: pattern is not empty.
+std::string replace_all(std::string_view text, std::string_view pattern,
+                        std::string_view replacement);
+
+#endif

@@ -1,0 +1,79 @@
+#include "pages/markup_audit.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+
+namespace {
+
+constexpr std::string_view dangerous_elements[] = {
+    "script", "style", "iframe", "object", "embed",  "applet", "frame", "frameset", "meta",
+    "base",   "link",  "form",   "input",  "button", "svg",    "math",  "template", "noscript"};
+
+constexpr std::string_view url_attributes[] = {"href",   "src",        "action",  "formaction",
+                                               "data",   "background", "poster",  "xlink:href",
+                                               "lowsrc", "dynsrc",     "codebase"};
+
+constexpr std::string_view safe_schemes[] = {"http", "https", "ftp", "mailto", "news"};
+
+bool is_in(std::string_view name, std::span<const std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool is_harmless_url(std::string_view value) {
+  std::string cleaned;
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte != 0x7F) cleaned += static_cast<char>(std::tolower(byte));
+  }
+  std::size_t stop = cleaned.find_first_of(":/?#");
+  if (stop == std::string::npos || cleaned[stop] != ':') return true;  // relative
+  return is_in(std::string_view(cleaned).substr(0, stop), safe_schemes);
+}
+
+void audit_element(const GumboNode& node, markup_audit& audit) {
+  const GumboElement& element = node.v.element;
+  std::string name = element.tag == GUMBO_TAG_UNKNOWN
+                         ? std::string(element.original_tag.data, element.original_tag.length)
+                         : gumbo_normalized_tagname(element.tag);
+  if (element.tag_namespace != GUMBO_NAMESPACE_HTML || is_in(name, dangerous_elements))
+    audit.findings.push_back("element " + name);
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    std::string attribute_name = attribute.name;
+    std::string finding = "attribute " + attribute_name + "=\"" + attribute.value + "\" on " + name;
+    if (attribute_name.starts_with("on") || attribute_name == "style" || attribute_name == "srcdoc")
+      audit.findings.push_back(finding);
+    else if (is_in(attribute_name, url_attributes) && !is_harmless_url(attribute.value))
+      audit.findings.push_back(finding);
+  }
+}
+
+}  // namespace
+
+markup_audit audit_markup(std::string_view page) {
+  markup_audit audit;
+  GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+  std::vector<const GumboNode*> pending = {parsed->document};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    const GumboVector* children = nullptr;
+    if (node->type == GUMBO_NODE_DOCUMENT) {
+      children = &node->v.document.children;
+    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+      audit_element(*node, audit);
+      children = &node->v.element.children;
+    } else if (node->type == GUMBO_NODE_COMMENT) {
+      audit.comments.push_back(node->v.text.text);
+    }
+    if (children == nullptr) continue;
+    // Pushed last to first so that they come off the stack in page order.
+    for (unsigned i = children->length; i-- > 0;)
+      pending.push_back(static_cast<const GumboNode*>(children->data[i]));
+  }
+  gumbo_destroy_output(&kGumboDefaultOptions, parsed);
+  return audit;
+}
