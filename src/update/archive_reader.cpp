@@ -1,5 +1,75 @@
 #include "update/archive_reader.h"
 
-void read_old_headers(const std::string&) {}
-std::string comment_value(std::string_view) { return {}; }
-std::string unescape_html(std::string_view text) { return std::string(text); }
+#include <cstdio>
+
+#include "driver/files.h"
+#include "driver/settings.h"
+#include "mailbox/extract.h"
+#include "pages/article_writer.h"
+#include "update/page_text.h"
+
+namespace {
+
+constexpr std::size_t header_lines = 7;
+constexpr int progress_step = 10;
+
+// The value of header line `index`, or the empty text for a missing line,
+// unescaped and cut to `bound`.
+std::string field_value(std::span<const std::string> lines, std::size_t index,
+                        std::size_t bound) {
+  if (index >= lines.size()) return {};
+  std::string value = unescape_html(comment_value(lines[index]));
+  if (value.size() > bound) value.resize(bound);
+  return value;
+}
+
+// One body shared by every message read back: old bodies are never written
+// again, but each message needs one.
+message_body placeholder_body() {
+  body_builder builder;
+  builder.append_body_line("");
+  return keep_body(store.bodies, builder);
+}
+
+void print_progress(const char* format, int count) {
+  if (settings.progress == 0) return;
+  std::printf(format, count);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+message_fields fields_from_header_lines(std::span<const std::string> lines) {
+  message_fields fields;
+  fields.fromdate = field_value(lines, 0, max_fromdate);
+  fields.date = field_value(lines, 1, max_date);
+  fields.name = field_value(lines, 2, max_name);
+  fields.email = field_value(lines, 3, max_email);
+  fields.subject = field_value(lines, 4, max_subject);
+  fields.msgid = field_value(lines, 5, max_msgid);
+  fields.inreplyto = field_value(lines, 6, max_inreplyto);
+  return fields;
+}
+
+void read_old_headers(const std::string& dir) {
+  message_body body = placeholder_body();
+  if (settings.progress != 0) {
+    std::fputs("Reading old headers...    ", stdout);
+    std::fflush(stdout);
+  }
+  std::int32_t n = 0;
+  while (true) {
+    // Whole lines, not 999-byte pieces: an escaped value can be five times
+    // as long as its field (239 "&" of a reference become 1195 bytes).
+    auto lines = read_head_lines(path_in_dir(dir, page_name(n)), header_lines);
+    if (!lines) break;
+    message_fields fields = fields_from_header_lines(*lines);
+    std::string subject_key = strip_reply_prefix(fields.subject);
+    insert_message(n, fields, body);
+    insert_sorted_all(n, fields, subject_key);
+    ++n;
+    if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
+  }
+  print_progress("\b\b\b\b%4d articles.\n", n);
+  store.last_message_number = n;
+}

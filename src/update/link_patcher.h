@@ -1,19 +1,29 @@
 // Adding links to a new message in the older pages of an archive.
+//
+// Each operation inserts one link line into both navigation blocks of one
+// older page, where the article writer would have put it had the new
+// message been there, and leaves the rest of the page byte for byte. None
+// prints anything; a page that is missing is left missing.
 #ifndef CORVANE_UPDATE_LINK_PATCHER_H
 #define CORVANE_UPDATE_LINK_PATCHER_H
 
 #include <cstdint>
 #include <string>
 
-// Gives page m a "Next message" link to message m + 1, in both navigation
-// blocks. Nothing happens for m < 0 or a missing page.
+// Gives page m a "Next message" link to message m + 1, behind each next
+// marker. Nothing happens for m < 0, a missing message m + 1 or a missing
+// page.
 void patch_next_link(const std::string& dir, std::int32_t m);
 
-// Gives the page of the message that n answers a "Reply" link to n.
+// Gives the page of the message that n answers (find_message of n's
+// reference) a "Reply:" link to n before each reply end marker; "Reply:"
+// also when the reference matched only a subject. Nothing happens when n
+// has no reference or it finds nothing.
 void patch_reply_link(const std::string& dir, std::int32_t n);
 
 // Gives the page of the message before n in its thread a "Next in thread"
-// link to n.
+// link to n behind each next-in-thread marker, above any such link it
+// already has. Nothing happens when n starts a thread or is in none.
 void patch_thread_link(const std::string& dir, std::int32_t n);
 
 #endif

@@ -1,0 +1,24 @@
+// The list shape shared by the subject and author indexes: messages grouped
+// under a header line by a key, compared without regard to letter case.
+#ifndef CORVANE_INDEXES_GROUPED_LIST_H
+#define CORVANE_INDEXES_GROUPED_LIST_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// True when the two keys are equal apart from the case of ASCII letters.
+bool same_key(std::string_view a, std::string_view b);
+
+// Appends one message of a grouped list:
+//   <li> <b>key</b>          (only when `key` differs from `remembered`)
+//   <ul>
+//   <li> <a href="0007.html">text</a> <a name="7"><i>date</i></a>
+//   </ul>
+// with key, text and date escaped; then `key` becomes `remembered`. A walk
+// starts with an empty `remembered`, so a first group with the empty key
+// gets no header.
+void append_grouped_line(std::string& out, std::string& remembered, std::string_view key,
+                         std::int32_t number, std::string_view text, std::string_view date);
+
+#endif

@@ -1,0 +1,131 @@
+#include "indexes/index_frame.h"
+
+#include <cstdio>
+
+#include "dates/clock.h"
+#include "dates/date_conversion.h"
+#include "driver/files.h"
+#include "driver/output_file.h"
+#include "driver/settings.h"
+#include "pages/article_writer.h"
+#include "pages/escape.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr index_kind all_kinds[] = {index_kind::date, index_kind::thread, index_kind::subject,
+                                    index_kind::author};
+
+bool is_set(const std::string& value) { return value != "NONE"; }
+
+// "<li> <b>Messages sorted by:</b> " and links to the three other indexes.
+void append_sorted_by(std::string& out, index_kind self) {
+  out += "<li> <b>Messages sorted by:</b> ";
+  for (index_kind kind : all_kinds) {
+    if (kind == self) continue;
+    out += "<a href=\"";
+    out += index_file(kind);
+    out += "#start\">[ ";
+    out += index_word(kind);
+    out += " ]</a>";
+  }
+  out += '\n';
+}
+
+void append_other_archives(std::string& out, const std::string& archives) {
+  if (!is_set(archives)) return;
+  out += "<li> <b><a href=\"";
+  out += archives;
+  out += "\">Other mail archives</a></b>\n";
+}
+
+// The date index and the thread index mark the last message date as "end"
+// and link to it from the top; the subject and author indexes do neither.
+bool has_end_anchor(index_kind kind) {
+  return kind == index_kind::date || kind == index_kind::thread;
+}
+
+}  // namespace
+
+std::string_view index_word(index_kind kind) {
+  switch (kind) {
+    case index_kind::date: return "date";
+    case index_kind::thread: return "thread";
+    case index_kind::subject: return "subject";
+    case index_kind::author: return "author";
+  }
+  return "";
+}
+
+const std::string& index_file(index_kind kind) {
+  switch (kind) {
+    case index_kind::date: return settings.date_index_file;
+    case index_kind::thread: return settings.thread_index_file;
+    case index_kind::subject: return settings.subject_index_file;
+    case index_kind::author: return settings.author_index_file;
+  }
+  return settings.date_index_file;
+}
+
+void append_index_head(std::string& out, index_kind kind, const std::string& label,
+                       const std::string& archives, const std::string& about) {
+  std::string_view word = index_word(kind);
+  out += "<title>" + label + " by ";
+  out += word;
+  out += "</title>\n<a name=\"start\"><h1>" + label + " by ";
+  out += word;
+  out += "</h1></a>\n<ul>\n";
+  if (is_set(about)) out += "<li> <b><a href=\"" + about + "\">About this archive</a></b>\n";
+  if (has_end_anchor(kind) && settings.reverse == 0)
+    out += "<li> <b><a href=\"#end\">Most recent messages</a></b>\n";
+  append_sorted_by(out, kind);
+  append_other_archives(out, archives);
+  out += "</ul>\n<p>\n";
+  out += "<b>Starting:</b> <i>" + seconds_to_date(store.oldest_seconds) + "</i><br>\n";
+  out += "<b>Ending:</b> <i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
+  out += "<b>Messages:</b> " + std::to_string(store.last_message_number + 1) + "\n<p>\n";
+  out += "<ul>\n";
+}
+
+void append_index_tail(std::string& out, index_kind kind, const std::string& archives) {
+  out += "</ul>\n<p>\n";
+  if (has_end_anchor(kind))
+    out += "<a name=\"end\"><b>Last message date:</b></a> ";
+  else
+    out += "<b>Last message date:</b> ";
+  out += "<i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
+  out += "<b>Archived on:</b> <i>" + current_time_text() + "</i><p>\n";
+  out += "<ul>\n";
+  append_sorted_by(out, kind);
+  append_other_archives(out, archives);
+  out += "</ul>\n<p>\n";
+  write_footer(out);
+}
+
+void publish_index(const std::string& dir, index_kind kind, const std::string& page) {
+  std::string path = path_in_dir(dir, index_file(kind));
+  if (settings.progress != 0) {
+    std::printf("Writing %s index to \"%s\"...", std::string(index_word(kind)).c_str(),
+                path.c_str());
+    std::fflush(stdout);
+  }
+  publish_file(path, page);
+  if (settings.progress != 0) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
+void append_anchor(std::string& out, int number, std::string_view text) {
+  out += "<a name=\"" + std::to_string(number) + "\"><i>";
+  append_escaped_html(out, text);
+  out += "</i></a>\n";
+}
+
+void append_message_line(std::string& out, int number, std::string_view subject,
+                         std::string_view name) {
+  out += "<li> <a href=\"" + page_name(number) + "\"><b>";
+  append_escaped_html(out, subject);
+  out += "</b></a> ";
+  append_anchor(out, number, name);
+}

@@ -1,0 +1,53 @@
+// The frame every index page shares: title and heading, the navigation
+// blocks, the date range and message count, the archiving time and the
+// footer, around the list that each index writes itself.
+//
+// A page is built in memory (head, list, tail) and then published whole, so
+// a reader never sees half an index and a failed write leaves the old one.
+#ifndef CORVANE_INDEXES_INDEX_FRAME_H
+#define CORVANE_INDEXES_INDEX_FRAME_H
+
+#include <string>
+#include <string_view>
+
+enum class index_kind { date, thread, subject, author };
+
+// The word of an index in its title, heading and progress text: "date",
+// "thread", "subject" or "author".
+std::string_view index_word(index_kind kind);
+
+// The file name of an index from settings (date_index_file, ...).
+const std::string& index_file(index_kind kind);
+
+// Appends the top of the page: title, heading with the "start" anchor, the
+// navigation block (about link, "Most recent messages" on the date and
+// thread indexes while settings.reverse is 0, links to the three other
+// indexes, other archives link), the Starting / Ending / Messages lines and
+// the "<ul>" that opens the list. `about` and `archives` equal to "NONE"
+// leave their links out; the label and the URLs are written unchanged.
+void append_index_head(std::string& out, index_kind kind, const std::string& label,
+                       const std::string& archives, const std::string& about);
+
+// Appends the bottom of the page: the end of the list, the last message date
+// (with the "end" anchor on the date and thread indexes only), the archiving
+// time, the navigation block again without about and recent links, and the
+// footer.
+void append_index_tail(std::string& out, index_kind kind, const std::string& archives);
+
+// Writes `page` as the index file of `kind` inside `dir`, with the progress
+// text "Writing <word> index to \"<path>\"..." and its line end while
+// settings.progress is on. Ends the run through fatal_error when the page
+// cannot be written.
+void publish_index(const std::string& dir, index_kind kind, const std::string& page);
+
+// Appends "<a name=\"n\"><i>text</i></a>\n" with `text` escaped: the anchor
+// that ends every message line of an index.
+void append_anchor(std::string& out, int number, std::string_view text);
+
+// Appends a line of the date index, which is also the line of a thread
+// start: "<li> <a href=\"0007.html\"><b>subject</b></a> " and the anchor,
+// with subject and name escaped.
+void append_message_line(std::string& out, int number, std::string_view subject,
+                         std::string_view name);
+
+#endif

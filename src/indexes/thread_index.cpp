@@ -1,0 +1,72 @@
+#include <span>
+#include <vector>
+
+#include "driver/settings.h"
+#include "indexes/index_frame.h"
+#include "indexes/indexes.h"
+#include "pages/article_writer.h"
+#include "pages/escape.h"
+#include "store/store.h"
+
+namespace {
+
+// One message whose replies are being written: its replies, the next one to
+// write, and their level (1 for the replies of a thread start).
+struct reply_walk {
+  std::span<const reply_link> replies;
+  std::size_t next = 0;
+  long level = 1;
+};
+
+// A reply at a level below thrdlevels gets a list of its own.
+bool own_list(long level) { return settings.thrdlevels > level; }
+
+void append_reply_line(std::string& out, std::int32_t number) {
+  const message_entry* reply = fetch_message(number);
+  out += "<li> <a href=\"" + page_name(number) + "\"><b>";
+  if (reply != nullptr) append_escaped_html(out, reply->fields.subject);
+  out += " </b></a> ";
+  append_anchor(out, number, reply != nullptr ? reply->fields.name : std::string());
+}
+
+// Writes the replies under `start` depth first with an explicit stack, so a
+// reply chain of any length costs no call depth. Each frame's reply stays
+// open until all of its own replies are written.
+void list_replies(std::string& out, std::int32_t start) {
+  std::vector<reply_walk> stack{{replies_of(start), 0, 1}};
+  while (!stack.empty()) {
+    reply_walk& top = stack.back();
+    if (top.next == top.replies.size()) {
+      stack.pop_back();
+      if (stack.empty()) break;
+      reply_walk& parent = stack.back();
+      if (own_list(parent.level)) out += "</ul>\n";
+      ++parent.next;
+      continue;
+    }
+    std::int32_t reply = top.replies[top.next].frommsgnum;
+    long level = top.level;
+    if (own_list(level)) out += "<ul>\n";
+    append_reply_line(out, reply);
+    stack.push_back({replies_of(reply), 0, level + 1});  // `top` is invalid from here
+  }
+}
+
+}  // namespace
+
+void list_thread_starts(std::string& out) {
+  for (const sort_node* node : date_order()) {
+    if (is_reply(node->number)) continue;
+    append_message_line(out, node->number, node->subject, node->name);
+    list_replies(out, node->number);
+  }
+}
+
+void write_thread_index(const std::string& dir, const std::string& label,
+                        const std::string& archives, const std::string& about) {
+  std::string page;
+  append_index_head(page, index_kind::thread, label, archives, about);
+  list_thread_starts(page);
+  append_index_tail(page, index_kind::thread, archives);
+  publish_index(dir, index_kind::thread, page);
+}

@@ -1,0 +1,42 @@
+#include "update/page_patch.h"
+
+#include "driver/files.h"
+#include "driver/output_file.h"
+#include "pages/article_writer.h"
+#include "pages/escape.h"
+#include "update/page_text.h"
+
+std::string insert_at_markers(std::string_view page, std::string_view marker,
+                              std::string_view line, marker_side side) {
+  std::string out;
+  out.reserve(page.size() + 2 * line.size());
+  for (const page_piece& piece : page_pieces(page)) {
+    // Only a line's first piece can be a marker: the rest of an over-long
+    // line is text, whatever it begins with.
+    bool at_marker = piece.starts_line && piece.text.starts_with(marker);
+    if (at_marker && side == marker_side::before) out += line;
+    out += piece.text;
+    if (at_marker && side == marker_side::behind) out += line;
+  }
+  return out;
+}
+
+std::string navigation_line(std::string_view label, std::int32_t number, std::string_view name,
+                            std::string_view subject) {
+  std::string line = "<li> <b>";
+  line += label;
+  line += ":</b> <a href=\"" + page_name(number) + "\">";
+  append_escaped_html(line, name);
+  line += ": \"";
+  append_escaped_html(line, subject);
+  line += "\"</a>\n";
+  return line;
+}
+
+void patch_page(const std::string& dir, std::int32_t number, std::string_view marker,
+                std::string_view line, marker_side side) {
+  std::string path = path_in_dir(dir, page_name(number));
+  std::optional<std::string> page = read_whole_file(path);
+  if (!page || page->empty()) return;
+  publish_file(path, insert_at_markers(*page, marker, line, side));
+}

@@ -1,0 +1,103 @@
+#include "update/page_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "store/body.h"
+
+namespace {
+
+constexpr std::size_t read_block = 8192;
+
+// Closes the descriptor when the scope ends.
+struct open_file {
+  int fd;
+  ~open_file() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Appends up to `size` bytes to `text`; gives the number read, 0 at the end
+// or on an error.
+std::size_t read_more(int fd, std::string& text, std::size_t size) {
+  std::size_t old_size = text.size();
+  text.resize(old_size + size);
+  ssize_t got;
+  do {
+    got = ::read(fd, text.data() + old_size, size);
+  } while (got < 0 && errno == EINTR);
+  std::size_t kept = got > 0 ? static_cast<std::size_t>(got) : 0;
+  text.resize(old_size + kept);
+  return kept;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> read_head_lines(const std::string& path,
+                                                        std::size_t count) {
+  open_file file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string text;
+  std::size_t line_start = 0;
+  std::size_t scanned = 0;
+  bool at_end = false;
+  while (lines.size() < count) {
+    std::size_t newline = text.find('\n', scanned);
+    if (newline != std::string::npos) {
+      lines.emplace_back(text, line_start, newline + 1 - line_start);
+      line_start = scanned = newline + 1;
+      continue;
+    }
+    scanned = text.size();
+    if (at_end) break;
+    at_end = read_more(file.fd, text, read_block) == 0;
+  }
+  if (lines.size() < count && line_start < text.size())
+    lines.emplace_back(text, line_start, std::string::npos);
+  return lines;
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  open_file file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat status;
+  std::size_t hint = read_block;
+  if (::fstat(file.fd, &status) == 0 && status.st_size > 0)
+    hint = static_cast<std::size_t>(status.st_size) + 1;
+  std::string text;
+  while (true) {
+    std::size_t old_size = text.size();
+    text.resize(old_size + hint);
+    ssize_t got;
+    do {
+      got = ::read(file.fd, text.data() + old_size, hint);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return std::nullopt;
+    text.resize(old_size + static_cast<std::size_t>(got));
+    if (got == 0) return text;
+    hint = read_block;
+  }
+}
+
+std::size_t piece_length(std::string_view text, std::size_t start) {
+  std::size_t limit = std::min(max_line_piece, text.size() - start);
+  std::size_t newline = text.substr(start, limit).find('\n');
+  return newline == std::string_view::npos ? limit : newline + 1;
+}
+
+std::vector<page_piece> page_pieces(std::string_view page) {
+  std::vector<page_piece> pieces;
+  bool starts_line = true;
+  for (std::size_t start = 0; start < page.size();) {
+    std::string_view piece = page.substr(start, piece_length(page, start));
+    pieces.push_back({piece, starts_line});
+    starts_line = piece.back() == '\n';
+    start += piece.size();
+  }
+  return pieces;
+}

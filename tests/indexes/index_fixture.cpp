@@ -1,0 +1,61 @@
+#include "indexes/index_fixture.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "dates/clock.h"
+#include "driver/files.h"
+#include "driver/settings.h"
+#include "indexes/indexes.h"
+#include "mailbox/extract.h"
+
+void index_test::SetUp() {
+  reset_settings();
+  reset_store();
+  reset_clock();
+  settings.progress = 0;
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  clock_state.now = 1700000000;  // Tue Nov 14 2023 22:13:20 UTC
+  clock_state.zone_name = "UTC";
+  clock_state.current_year = "2023";
+}
+
+void index_test::add_message(const message_fields& fields) {
+  std::int32_t number = store.last_message_number + 1;
+  insert_message(number, fields, message_body{});
+  insert_sorted_all(number, fields, strip_reply_prefix(fields.subject));
+  store.last_message_number = number;
+}
+
+std::string index_test::page(const std::string& word) {
+  const std::string& dir = out.path();
+  if (word == "date") {
+    write_date_index(dir, "devel", settings.archives, settings.about);
+    return read_file(path_in_dir(dir, settings.date_index_file));
+  }
+  if (word == "thread") {
+    write_thread_index(dir, "devel", settings.archives, settings.about);
+    return read_file(path_in_dir(dir, settings.thread_index_file));
+  }
+  if (word == "subject") {
+    write_subject_index(dir, "devel", settings.archives, settings.about);
+    return read_file(path_in_dir(dir, settings.subject_index_file));
+  }
+  write_author_index(dir, "devel", settings.archives, settings.about);
+  return read_file(path_in_dir(dir, settings.author_index_file));
+}
+
+message_fields index_test::message(const std::string& msgid, const std::string& inreplyto,
+                                   const std::string& fromdate, const std::string& subject,
+                                   const std::string& name) {
+  message_fields fields;
+  fields.date = "(no date)";
+  fields.name = name;
+  fields.email = "someone@example.org";
+  fields.msgid = msgid;
+  fields.subject = subject;
+  fields.inreplyto = inreplyto;
+  fields.fromdate = fromdate;
+  return fields;
+}
