@@ -1,0 +1,143 @@
+// Whole runs of the corvane binary compared with checked-in archives: the
+// small fixture mailbox against pages written by hand from the documented
+// format, and the sample mailbox against its reviewed archive. Every
+// generated archive must also be navigable: no link into nowhere.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/archive_tree.h"
+#include "e2e/link_check.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string source_file(const std::string& relative) { return std::string(CORVANE_SOURCE_DIR) + "/" + relative; }
+
+// The checked-in pages carry the default documentation URL in their footer;
+// a build configured with another URL writes that one instead.
+std::vector<text_substitution> footer_url() {
+  return {{"<a href=\"https://corvane.example.org/\">corvane 1.02</a>",
+           std::string("<a href=\"") + CORVANE_DOCS_URL + "\">corvane 1.02</a>"}};
+}
+
+// One normal run over a mailbox of the source tree into a fresh directory,
+// with a fixed clock, the zone UTC and no configuration file.
+class converted_archive {
+ public:
+  converted_archive(const std::string& mbox, const std::vector<std::string>& extra_args)
+      : mbox_(source_file(mbox)) {
+    std::vector<std::string> args{"-c", "NONE", "-m", mbox_, "-d", out_dir()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    result_ = run_corvane({args, quiet_environment(home_.path()), "", ""});
+  }
+
+  const std::string& mbox() const { return mbox_; }
+  std::string out_dir() const { return work_.file("out"); }
+  const run_result& result() const { return result_; }
+
+ private:
+  scoped_temp_dir home_;
+  scoped_temp_dir work_;
+  std::string mbox_;
+  run_result result_;
+};
+
+converted_archive convert_basic() { return converted_archive("tests/e2e/basic/input.mbox", {"-l", "basic"}); }
+
+// As the README's first command converts it, label taken from the file name.
+converted_archive convert_sample() { return converted_archive("examples/sample.mbox", {}); }
+
+}  // namespace
+
+TEST(EndToEnd, HandWrittenExpectedPagesLinkOnlyToEachOther) {
+  EXPECT_EQ(broken_links(source_file("tests/e2e/basic/expected")), std::vector<std::string>{});
+}
+
+TEST(EndToEnd, BasicMailboxGivesTheHandWrittenArchive) {
+  converted_archive archive = convert_basic();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  EXPECT_EQ(archive.result().err, "");
+  EXPECT_EQ(compare_trees(source_file("tests/e2e/basic/expected"), archive.out_dir(), footer_url()), "");
+}
+
+TEST(EndToEnd, BasicMailboxPrintsItsProgress) {
+  converted_archive archive = convert_basic();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  std::string expected = substitute(read_file(source_file("tests/e2e/basic/expected.stdout")),
+                                    {{"@MBOX@", archive.mbox()}, {"@DIR@", archive.out_dir()}});
+  EXPECT_EQ(first_difference(expected, archive.result().out), "");
+}
+
+TEST(EndToEnd, BasicArchiveLinksResolve) {
+  converted_archive archive = convert_basic();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  EXPECT_EQ(broken_links(archive.out_dir()), std::vector<std::string>{});
+}
+
+TEST(EndToEnd, SampleMailboxGivesTheCheckedInArchive) {
+  converted_archive archive = convert_sample();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  EXPECT_EQ(archive.result().err, "");
+  EXPECT_EQ(compare_trees(source_file("tests/e2e/sample/expected"), archive.out_dir(), footer_url()), "");
+}
+
+TEST(EndToEnd, SampleArchiveLinksResolve) {
+  converted_archive archive = convert_sample();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  EXPECT_FALSE(file_names(archive.out_dir()).empty());
+  EXPECT_EQ(broken_links(archive.out_dir()), std::vector<std::string>{});
+}
+
+// The checker itself: a link check that passes everything would hide every
+// broken archive.
+TEST(LinkCheck, ReportsMissingFilesAndAnchorsOnly) {
+  scoped_temp_dir dir;
+  write_file(dir.file("a.html"),
+             "<a name=\"top\"><a href=\"b.html#7\">ok</a> <a href=\"#top\">self</a>\n"
+             "<a href=\"http://example.org/x.html\">web</a><a href=\"mailto:x@example.org\">mail</a>\n"
+             "<a href=\"news:comp.misc\">news</a><a href=\"..\">up</a>\n"
+             "<a href=\"c.html\">missing page</a><a href=\"b.html#8\">missing anchor</a>\n"
+             "<a href=\"#nowhere\">missing own anchor</a><a href=\"\">empty</a>\n");
+  write_file(dir.file("b.html"), "<li> <a href=\"a.html\">x</a> <a name=\"7\"><i>n</i></a>\n<!-- name=\"8\" -->\n");
+  write_file(dir.file("notes.txt"), "<a href=\"gone.html\">not a page</a>\n");
+  EXPECT_EQ(broken_links(dir.path()), (std::vector<std::string>{"a.html: c.html (no such file)",
+                                                                "a.html: b.html#8 (no such anchor)",
+                                                                "a.html: #nowhere (no such anchor)",
+                                                                "a.html: empty href"}));
+}
+
+TEST(ArchiveTree, FirstDifferenceShowsTheFirstDifferingLine) {
+  struct {
+    const char* label;
+    std::string expected, actual, report;
+  } cases[] = {
+      {"equal", "a\nb\n", "a\nb\n", ""},
+      {"second line", "a\nb\nc\n", "a\nB\nc\n", "line 2:\n  expected: b\\n\n  actual:   B\\n\n"},
+      {"first byte", "x\n", "y\n", "line 1:\n  expected: x\\n\n  actual:   y\\n\n"},
+      {"actual longer", "a\n", "a\nb\n", "line 2:\n  expected: (end of text)\n  actual:   b\\n\n"},
+      {"missing newline", "a\n", "a", "line 1:\n  expected: a\\n\n  actual:   a\n"},
+      {"backspaces", "\b\b 7%", "\b\b 8%", "line 1:\n  expected: \\b\\b 7%\n  actual:   \\b\\b 8%\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(first_difference(c.expected, c.actual), c.report);
+  }
+}
+
+TEST(ArchiveTree, ComparisonNamesMissingExtraAndDifferingFiles) {
+  scoped_temp_dir expected, actual;
+  write_file(expected.file("0000.html"), "same\n");
+  write_file(actual.file("0000.html"), "same\n");
+  write_file(expected.file("0001.html"), "url @X@\n");
+  write_file(actual.file("0001.html"), "url y\n");
+  write_file(expected.file("index.html"), "i\n");
+  write_file(actual.file("date.html"), "d\n");
+  EXPECT_EQ(compare_trees(expected.path(), actual.path(), {{"@X@", "y"}}),
+            "missing file index.html\nunexpected file date.html\n");
+  EXPECT_EQ(compare_trees(expected.path(), actual.path(), {{"@X@", "z"}}),
+            "missing file index.html\nunexpected file date.html\n"
+            "0001.html differs at line 1:\n  expected: url z\\n\n  actual:   url y\\n\n");
+}
