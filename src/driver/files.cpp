@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "driver/settings.h"
@@ -19,8 +20,11 @@ bool is_regular_file(const std::string& path) {
 void make_archive_dir(const std::string& dir) {
   if (is_directory(dir)) return;
   mode_t mode = static_cast<mode_t>(settings.dirmode);
-  if (::mkdir(dir.c_str(), mode) != 0)
+  if (::mkdir(dir.c_str(), mode) != 0) {
+    // Another run that made it a moment ago has done the work.
+    if (errno == EEXIST && is_directory(dir)) return;
     fatal_error(format_text("Couldn't create archive directory \"%s\".", dir.c_str()));
+  }
   if (settings.progress != 0) {
     std::printf("Creating directory \"%s\", mode %lo.\n", dir.c_str(),
                 static_cast<unsigned long>(settings.dirmode));

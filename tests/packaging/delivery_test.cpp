@@ -1,0 +1,19 @@
+// The mail-delivery recipes of the README, run as a mail system runs them:
+// messages piped one by one (and two at once) into update runs through the
+// procmail recipe and the .forward command, then the nightly rebuild. The
+// checks live in deliver_test.sh, which prints what failed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "packaging/command.h"
+#include "support/temp_dir.h"
+
+TEST(Delivery, RecipesOfTheReadmeBuildAConsistentArchive) {
+  scoped_temp_dir home;
+  command_result result = run_command(
+      {"/bin/sh", source_path("tests/packaging/deliver_test.sh"), CORVANE_BINARY, CORVANE_SOURCE_DIR},
+      packaging_environment(home.path()));
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+}
