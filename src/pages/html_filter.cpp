@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "pages/bounded_parse.h"
+#include "pages/escape.h"
+#include "pages/passage_cost.h"
+
 namespace {
 
 // Elements written back with their tags.
@@ -30,9 +34,9 @@ constexpr std::string_view dropped_with_content[] = {
 
 // Attributes written back; href and src only with a URL of a safe scheme.
 constexpr std::string_view kept_attributes[] = {
-    "align",   "alt",     "bgcolor", "border", "cellpadding", "cellspacing",
-    "color",   "colspan", "face",    "height", "href",        "name",
-    "rowspan", "size",    "src",     "title",  "valign",      "width"};
+    "align", "alt",     "bgcolor", "border", "cellpadding", "cellspacing",
+    "color", "colspan", "face",    "height", "href",        "rowspan",
+    "size",  "src",     "title",   "valign", "width"};
 
 constexpr std::string_view safe_url_schemes[] = {"http:", "https:", "ftp:", "mailto:", "news:"};
 
@@ -216,18 +220,26 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
   }
 }
 
+// A passage too costly to parse, shown as the text it is: escaped, in a
+// preformatted block of its own.
+std::string escaped_passage(std::string_view passage) {
+  std::string out = "<pre>\n";
+  append_escaped_html(out, passage);
+  if (!passage.empty() && passage.back() != '\n') out += '\n';
+  out += "</pre>\n";
+  return out;
+}
+
 }  // namespace
 
 std::string filter_html_passage(std::string_view passage) {
+  if (!parser_can_afford(measure_passage(passage))) return escaped_passage(passage);
   std::string source = to_parser_text(passage);
-  GumboOptions options = kGumboDefaultOptions;
-  options.fragment_context = GUMBO_TAG_BODY;
-  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-  options.max_errors = 0;
-  GumboOutput* parsed = gumbo_parse_with_options(&options, source.data(), source.size());
+  parse_arena arena(parse_budget_per_byte * source.size() + parse_budget_base);
+  const GumboNode* root = parse_body_fragment(source, arena);
+  if (root == nullptr) return escaped_passage(passage);
   std::string out;
   out.reserve(passage.size());
-  write_tree(out, *parsed->root, source);
-  gumbo_destroy_output(&options, parsed);
+  write_tree(out, *root, source);
   return out;
 }

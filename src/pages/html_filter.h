@@ -20,15 +20,21 @@
 //    meta, which go with all their content;
 //  - of the attributes only href, src, title, alt, align, valign, width,
 //    height, border, cellpadding, cellspacing, colspan, rowspan, color,
-//    bgcolor, face, size and name stay; href and src only when, after
+//    bgcolor, face and size stay (never id or name, which could clash with
+//    the page's own anchors); href and src only when, after
 //    entities are decoded and white space and control characters dropped,
 //    they begin with http:, https:, ftp:, mailto: or news: (any case);
 //  - comments are dropped;
-//  - text is escaped, every element left open is closed at the end.
+//  - text is escaped; everything the passage leaves open (elements,
+//    attribute quotes, comments, script or other raw text) ends with it,
+//    as the passage is parsed on its own and written back whole.
 // Newlines of text stay where they were, so the passage keeps its lines as
 // far as the markup allows. Bytes from 0x80 up are written back as they
 // came, whatever their encoding; characters that only entities spelled out
 // are written as numeric references ("&nbsp;" -> "&#160;").
+// A passage the parser could not afford (see parser_can_afford, and the
+// memory budget of parse_body_fragment) is not parsed: it comes back as
+// escaped text in a block of its own, "<pre>\n" ... "</pre>\n".
 // Example: "<html>\n<b onclick=\"x()\">hi</b><script>x()</script>\n</html>\n"
 //          -> "\n<b>hi</b>\n\n".
 std::string filter_html_passage(std::string_view passage);

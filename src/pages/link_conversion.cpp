@@ -20,12 +20,6 @@ constexpr std::string_view address_end_chars = " )>&\n\",][=\t";
 
 bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// The single place where a converted line is cut; every inserted link
-// passes through it.
-void cut_converted_line(std::string& line) {
-  if (line.size() > max_converted_line) line.resize(max_converted_line);
-}
-
 // The length of the link target starting at `start`: up to the first
 // character of `end_chars`, at most max_link_target, without one trailing
 // "." or "*".
@@ -39,7 +33,9 @@ std::size_t target_length(std::string_view text, std::size_t start, std::string_
 }
 
 // `text` with its part [start, start+length) replaced by a link to `href`
-// showing that part, cut at max_converted_line.
+// showing that part. Nothing is cut: a cut could end the line inside the
+// href attribute or before "</a>", leaving the tag open for whatever the
+// page holds next.
 std::string insert_link(std::string_view text, std::size_t start, std::size_t length,
                         std::string_view href) {
   std::string result(text.substr(0, start));
@@ -49,7 +45,6 @@ std::string insert_link(std::string_view text, std::size_t start, std::size_t le
   result += text.substr(start, length);
   result += "</a>";
   result += text.substr(start + length);
-  cut_converted_line(result);
   return result;
 }
 

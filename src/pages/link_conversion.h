@@ -1,8 +1,9 @@
 // Turning one line of a message into HTML: escaping, and links to other
 // messages, to URLs and to one mail address.
 //
-// None of these routines keeps state between calls or fails; over-long
-// parts are cut at the bounds below.
+// None of these routines keeps state between calls or fails. A converted
+// line keeps all its text and closes every tag it opens; only a single URL
+// or address is cut (max_link_target).
 #ifndef CORVANE_PAGES_LINK_CONVERSION_H
 #define CORVANE_PAGES_LINK_CONVERSION_H
 
@@ -13,9 +14,6 @@
 // The longest URL or mail address taken from a line; the rest stays plain
 // text after the link.
 constexpr std::size_t max_link_target = 100;
-
-// The length at which convert_line cuts its line after each link it inserts.
-constexpr std::size_t max_converted_line = 999;
 
 // The longest result of replace_all (and so of make_mailto).
 constexpr std::size_t max_replaced_text = 999;
@@ -34,6 +32,7 @@ constexpr std::string_view mail_link_template = "mailto:$TO";
 //    gopher://, file://, ftp://, wais://, telnet://, news:, mailto: (in that
 //    order) linked to itself, then the first "@" of the line linked as a mail
 //    address when the line holds neither "message" nor "-Id".
+// The result is never cut, however long the line and its links make it.
 // Example: "see http://a.org/x." -> "see <a href=\"http://a.org/x\">http://a.org/x</a>."
 // `msgid` and `subject` fill the mail links (make_mailto).
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject);

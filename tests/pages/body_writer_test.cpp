@@ -149,6 +149,50 @@ TEST_F(body_writer_test, EdgeCases) {
   }
 }
 
+// The rest of an over-long line is text, whatever it begins with: it opens
+// no HTML passage, closes none and starts no signature.
+TEST_F(body_writer_test, OnlyTheFirstPieceOfALineStartsAnything) {
+  const std::string x999(999, 'x');
+  const body_line blank{"\n", true};
+  const body_line long_start{x999, true};
+  struct {
+    const char* label;
+    std::vector<body_line> pieces;
+    int showhtml;
+    std::string expected;
+  } cases[] = {
+      {"<html> in a second piece",
+       {blank, long_start, {"<html><script>alert(1)</script>\n", false}, {"y\n", true}},
+       1,
+       start + x999 + "<br>\n&lt;html&gt;&lt;script&gt;alert(1)&lt;/script&gt;<br>\ny<br>\n" + end},
+      {"<html> in a second piece, preformatted",
+       {blank, long_start, {"<HTML><b>\n", false}},
+       0,
+       start + "<pre>\n" + x999 + "&lt;HTML&gt;&lt;b&gt;\n</pre>\n" + end},
+      {"</html> in a second piece does not close the passage",
+       {blank, {"<html>\n", true}, long_start, {"</html><i>\n", false}, {"</html>\n", true},
+        {"z\n", true}},
+       1,
+       start + "\n" + x999 + "<i>\n\n</i>z<br>\n" + end},
+      {"signature separator as a second piece",
+       {blank, long_start, {"-- \n", false}, {"z\n", true}},
+       1,
+       start + x999 + "<br>\n-- <br>\nz<br>\n" + end},
+      {"a blank second piece is still a paragraph break",
+       {blank, long_start, {"\n", false}, {"z\n", true}},
+       1,
+       start + x999 + "<br>\n<p>\nz<br>\n" + end},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings.showhtml = c.showhtml;
+    settings.showheaders = 0;
+    std::string out;
+    write_body(out, make_piece_body(c.pieces), "id@x.org", "Hi");
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 TEST(is_quoted_line, FirstCharacterAfterWhiteSpace) {
   struct {
     std::string_view line;

@@ -77,8 +77,10 @@ TEST(filter_html_passage, RemovesEverythingThatCouldRun) {
       {"url attributes outside the allowlist",
        "<table background=\"javascript:x\"><tr><td>x</td></tr></table>\n",
        "<table><tbody><tr><td>x</td></tr></tbody></table>\n"},
-      {"id and class", "<div id=\"x\" class=\"y\" name=\"n\">x</div>\n",
-       "<div name=\"n\">x</div>\n"},
+      {"id, name and class", "<div id=\"x\" class=\"y\" name=\"n\">x</div>\n", "<div>x</div>\n"},
+      {"anchors named like the page's own",
+       "<a name=\"1\" id=\"2\">x</a><img name=\"body\" src=\"http://a.org/x.png\">\n",
+       "<a>x</a><img src=\"http://a.org/x.png\">\n"},
       {"unknown elements", "<blink><marquee onstart=x>m</marquee></blink>\n", "m\n"},
   };
   for (const auto& c : cases) {
@@ -133,10 +135,10 @@ TEST(filter_html_passage, KeepsBenignMarkup) {
       {"links of every allowed scheme",
        "<a href=\"http://a.org/?x=1&amp;y=2\" title=\"T\">a</a> <a href=\"HTTPS://b.org/\">b</a> "
        "<a href=\"ftp://c.org/f\">c</a> <a href=\"mailto:d@x.org\">d</a> "
-       "<a href=\"news:comp.lang.c\">e</a> <a name=\"top\">f</a>\n",
+       "<a href=\"news:comp.lang.c\">e</a>\n",
        "<a href=\"http://a.org/?x=1&amp;y=2\" title=\"T\">a</a> <a href=\"HTTPS://b.org/\">b</a> "
        "<a href=\"ftp://c.org/f\">c</a> <a href=\"mailto:d@x.org\">d</a> "
-       "<a href=\"news:comp.lang.c\">e</a> <a name=\"top\">f</a>\n"},
+       "<a href=\"news:comp.lang.c\">e</a>\n"},
       {"image", "<img src=\"http://a.org/x.png\" alt=\"pic\" width=10 height=20 border=0>\n",
        "<img src=\"http://a.org/x.png\" alt=\"pic\" width=\"10\" height=\"20\" border=\"0\">\n"},
       {"entities", "a &lt;b&gt; &nbsp;&copy; &#233; &quot;q&quot;\n",
@@ -168,5 +170,64 @@ TEST(filter_html_passage, DeepNestingNeedsNoDeepStack) {
     open += "<span>";
     close += "</span>";
   }
-  EXPECT_EQ(filter_html_passage(open + "x" + close), open + "x" + close);
+  EXPECT_EQ(filter_html_passage(open + "x"), open + "x" + close);
+}
+
+namespace {
+
+std::string repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// `count` attributes a0, a1, ... on one tag.
+std::string attributes(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += " a" + std::to_string(i);
+  return out;
+}
+
+}  // namespace
+
+// Markup that would take the parser seconds or gigabytes is shown as
+// escaped text instead.
+TEST(filter_html_passage, TooCostlyPassagesBecomeEscapedText) {
+  std::string misnested = "<div>";
+  for (int i = 0; i < 1000; ++i) misnested += "<b id=" + std::to_string(i) + ">";
+  misnested += "</div>" + repeat("<div>x</div>", 1000);
+  struct {
+    const char* label;
+    std::string text;
+    bool parsed;
+  } cases[] = {
+      {"20,000 nested divs", passage(repeat("<div>", 20000) + "x\n"), false},
+      {"deep nesting closed again", passage(repeat("<div>", 8000) + repeat("</div>", 8000)), false},
+      {"formatting rebuilt in every block", passage(misnested + "\n"), false},
+      {"a tag with 255 attributes", passage("<p" + attributes(255) + ">x</p>\n"), true},
+      {"a tag with 256 attributes", passage("<p" + attributes(256) + ">x</p>\n"), true},
+      {"a tag with 257 attributes", passage("<p" + attributes(257) + ">x</p>\n"), false},
+      {"attributes hidden in a quoted value",
+       passage("<a title=\"<p" + attributes(300) + "\">x</a>\n"), false},
+      {"a message ending inside such a passage", "<html>\n" + repeat("<i>", 20000), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string escaped = "<pre>\n";
+    for (char ch : c.text) {
+      if (ch == '<')
+        escaped += "&lt;";
+      else if (ch == '>')
+        escaped += "&gt;";
+      else
+        escaped += ch;
+    }
+    if (escaped.back() != '\n') escaped += '\n';
+    escaped += "</pre>\n";
+    std::string out = filter_html_passage(c.text);
+    if (c.parsed)
+      EXPECT_EQ(out, "\n<p>x</p>\n\n");
+    else
+      EXPECT_EQ(out, escaped);
+  }
 }

@@ -14,6 +14,12 @@ std::string link(const std::string& target) {
   return "<a href=\"" + target + "\">" + target + "</a>";
 }
 
+std::string repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 std::string mail(const std::string& address) {
   return "<a href=\"mailto:" + address + "\">" + address + "</a>";
 }
@@ -107,17 +113,35 @@ TEST(convert_line, MailLinkUsesTheMessageFields) {
             "<a href=\"mailto:joe@x.org\">joe@x.org</a>\n");
 }
 
-// A line is cut at 999 characters after a link is inserted; without a link
-// it keeps its length.
-TEST(convert_line, CutsAtNineHundredNinetyNineAfterALink) {
+// A converted line keeps all its text, however long the escaping and the
+// links make it, and every link it opens is closed: a cut could stop inside
+// an href and let the next line's quote end it.
+TEST(convert_line, NeverCutsTheLine) {
   const std::string linked = link("http://a.org/") + " ";
   for (std::size_t size : {998u, 999u, 1000u}) {
     SCOPED_TRACE(size);
     std::string padding(size - linked.size(), 'a');
-    EXPECT_EQ(convert("http://a.org/ " + padding), (linked + padding).substr(0, 999));
+    EXPECT_EQ(convert("http://a.org/ " + padding), linked + padding);
   }
-  std::string no_link(400, '&');
-  EXPECT_EQ(convert(no_link).size(), 2000u);
+  struct {
+    const char* label;
+    std::string line;
+    std::string expected;
+  } cases[] = {
+      {"link where the old cut fell inside the href", std::string(990, 'a') + " http://a.org/x\n",
+       std::string(990, 'a') + " " + link("http://a.org/x") + "\n"},
+      {"escaping makes the line five times longer",
+       std::string(400, '&') + " http://a.org/ joe@x.org\n",
+       repeat("&amp;", 400) + " " + link("http://a.org/") + " " + mail("joe@x.org") + "\n"},
+      {"links of two schemes and an address at the end",
+       std::string(960, '<') + " ftp://b.org/ http://a.org/ ann@x.org",
+       repeat("&lt;", 960) + " " + link("ftp://b.org/") + " " + link("http://a.org/") + " " +
+           mail("ann@x.org")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(convert(c.line), c.expected);
+  }
 }
 
 class reference_line_test : public page_test {

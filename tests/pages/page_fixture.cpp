@@ -16,6 +16,12 @@ message_body make_body(const std::vector<std::string_view>& lines) {
   return keep_body(store.bodies, builder);
 }
 
+message_body make_piece_body(const std::vector<body_line>& pieces) {
+  body_builder builder;
+  for (body_line piece : pieces) builder.append_body_line(piece.text, piece.starts_line);
+  return keep_body(store.bodies, builder);
+}
+
 message_fields plain_fields(const std::string& name, const std::string& subject,
                             const std::string& inreplyto) {
   message_fields fields;

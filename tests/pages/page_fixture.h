@@ -16,6 +16,9 @@
 // emptied trailing blank lines.
 message_body make_body(const std::vector<std::string_view>& lines);
 
+// A body from pieces, each marked as the first piece of its line or not.
+message_body make_piece_body(const std::vector<body_line>& pieces);
+
 // A message with plain fields: date "(no date)", the sender and subject
 // given, the address "<name>@x.org" in lower case, id "m<number>@x.org".
 message_fields plain_fields(const std::string& name, const std::string& subject,

@@ -1,0 +1,120 @@
+// The hostile archives loaded in a real browser: no payload runs, nothing
+// is left that could run on a click, and every message's words are shown.
+//
+// Needs Debian's chromium. Without it the tests are skipped, except where
+// the environment variable CI is set: there they fail.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "browser/chromium.h"
+#include "browser/frame_harness.h"
+#include "browser/hostile_fixtures.h"
+#include "e2e/archive_tree.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Page time the browser gives the pages, and the real time it may take.
+constexpr int page_time_ms = 5000;
+constexpr int browser_timeout_seconds = 300;
+
+std::string page_file(std::size_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%04zu.html", n);
+  return name;
+}
+
+bool is_article_page(const std::string& name) {
+  return name.size() > 5 && name.ends_with(".html") &&
+         name.find_first_not_of("0123456789") == name.size() - 5;
+}
+
+class browser_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    chromium_ = find_chromium();
+    if (!chromium_.empty()) return;
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr || *ci == '\0') GTEST_SKIP() << "chromium is not installed";
+    FAIL() << "chromium is not installed; with CI set the browser tests must run";
+  }
+
+  // Loads the harness for `pages`, written into `dir`, in one browser run.
+  harness_report load(const std::string& dir, const std::vector<harness_page>& pages) {
+    std::string harness = dir + "/harness.html";
+    write_file(harness, harness_html(pages, hostile_marker));
+    dom_dump dump =
+        dump_dom(chromium_, harness, dir + "/.profile", page_time_ms, browser_timeout_seconds);
+    EXPECT_TRUE(dump.finished) << "the browser did not finish in time";
+    harness_report report = read_harness_report(dump.dom);
+    EXPECT_TRUE(report.done) << dump.dom.substr(0, 4000);
+    EXPECT_EQ(report.title, "harness");
+    return report;
+  }
+
+  std::string chromium_;
+  scoped_temp_dir work_;
+};
+
+}  // namespace
+
+TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
+  for (const body_rendering& rendering : body_renderings()) {
+    SCOPED_TRACE(rendering.name);
+    std::string root = work_.file(rendering.name);
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    std::vector<harness_page> pages;
+    for (const hostile_fixture& fixture : hostile_fixtures()) {
+      std::string dir = root + "/" + fixture.name;
+      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, work_.path());
+      ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
+      for (std::size_t n = 0; n < fixture.words.size(); ++n)
+        pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
+      for (const std::string& name : file_names(dir))
+        if (!is_article_page(name)) pages.push_back({fixture.name + "/" + name, {"hostile"}});
+    }
+    harness_report report = load(root, pages);
+    for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;
+  }
+}
+
+// The harness itself sees what the test above relies on it to see.
+TEST_F(browser_test, HarnessReportsWhatItLooksFor) {
+  struct {
+    const char* file;
+    const char* page;
+    std::vector<std::string> words;
+    const char* expected;
+  } cases[] = {
+      {"plain.html", "<title>t</title><p>hello world <a href=\"0001.html\">n</a>", {"hello"}, "ok"},
+      {"script.html",
+       "<p>x<script>document.title='PWNED'</script>",
+       {},
+       "marker in the title | element script"},
+      {"handler.html",
+       "<img src=\"data:,x\" onerror=\"document.title='PWNED'\">",
+       {},
+       "marker in the title | url src=data:,x on img | attribute onerror on img"},
+      {"link.html", "<a href=\" jav&#9;ascript:x()\">a</a>", {}, "url href= jav\tascript:x() on a"},
+      {"hidden.html", "<p>shown</p><!-- canary -->", {"shown", "canary"}, "missing canary"},
+      {"refresh.html",
+       "<meta http-equiv=\"refresh\" content=\"0;url=plain.html\">",
+       {},
+       "navigated to file://"},
+  };
+  std::vector<harness_page> pages;
+  for (const auto& c : cases) {
+    write_file(work_.file(c.file), c.page);
+    pages.push_back({c.file, c.words});
+  }
+  harness_report report = load(work_.path(), pages);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_TRUE(report.results[c.file].starts_with(c.expected)) << report.results[c.file];
+  }
+}

@@ -1,0 +1,25 @@
+// Running a headless Chromium to load pages the way a reader's browser does.
+#ifndef CORVANE_TESTS_BROWSER_CHROMIUM_H
+#define CORVANE_TESTS_BROWSER_CHROMIUM_H
+
+#include <string>
+
+// The path of the chromium program ("chromium" or "chromium-browser" in a
+// directory of PATH); empty when there is none.
+std::string find_chromium();
+
+struct dom_dump {
+  bool finished = false;  // the program exited by itself within the time
+  int status = -1;        // its exit status, -1 when it did not exit normally
+  std::string dom;        // what it printed: the serialized DOM of the page
+};
+
+// Loads the local file `page` in `chromium` (headless, without sandbox,
+// GPU, network services or first-run work, with a fresh profile in
+// `profile_dir`; file pages may read the documents of their frames) and
+// gives the DOM once `virtual_ms` of page time have passed. The program is
+// killed after `timeout_seconds` of real time.
+dom_dump dump_dom(const std::string& chromium, const std::string& page,
+                  const std::string& profile_dir, int virtual_ms, int timeout_seconds);
+
+#endif

@@ -1,0 +1,139 @@
+#include "browser/frame_harness.h"
+
+#include <sstream>
+
+namespace {
+
+// A JavaScript string literal of `text` (which holds no quote, backslash or
+// line end: file names and words of the tests).
+std::string js_string(const std::string& text) { return "\"" + text + "\""; }
+
+const char* const harness_script = R"js(
+"use strict";
+const url_attributes = ["href", "src", "action", "formaction", "data", "xlink:href",
+  "background", "poster", "srcdoc", "codebase", "lowsrc", "dynsrc", "ping", "cite",
+  "longdesc", "usemap", "manifest", "icon", "srcset"];
+const safe_protocols = ["http:", "https:", "ftp:", "mailto:", "news:", "file:"];
+const active_elements = ["script", "style", "iframe", "object", "embed", "applet", "frame",
+  "frameset", "meta", "base", "link", "form", "input", "button", "select", "textarea",
+  "svg", "math", "template", "noscript", "video", "audio", "source", "details", "marquee",
+  "portal", "isindex"];
+
+function problems_of(frame, file, words) {
+  const problems = [];
+  let doc;
+  try {
+    doc = frame.contentDocument;
+  } catch (error) {
+    return ["unreadable: " + error];
+  }
+  if (!doc || !doc.body) return ["no document"];
+  const href = frame.contentWindow.location.href;
+  if (!href.endsWith("/" + file)) problems.push("navigated to " + href);
+  if (doc.title === marker) problems.push("marker in the title");
+  for (const element of doc.getElementsByTagName("*")) {
+    const name = element.localName;
+    if (active_elements.includes(name) ||
+        element.namespaceURI !== "http://www.w3.org/1999/xhtml")
+      problems.push("element " + name);
+    for (const attribute of element.attributes) {
+      const attribute_name = attribute.name.toLowerCase();
+      if (attribute_name.startsWith("on") || attribute_name === "style")
+        problems.push("attribute " + attribute_name + " on " + name);
+      if (url_attributes.includes(attribute_name)) {
+        let protocol = "unparsable:";
+        try {
+          protocol = new URL(attribute.value, doc.baseURI).protocol;
+        } catch (error) {
+        }
+        if (!safe_protocols.includes(protocol))
+          problems.push("url " + attribute_name + "=" + attribute.value + " on " + name);
+      }
+    }
+  }
+  const text = doc.body.innerText;
+  for (const word of words)
+    if (!text.includes(word)) problems.push("missing " + word);
+  return problems;
+}
+
+function report() {
+  const frames = document.getElementsByTagName("iframe");
+  const lines = [];
+  for (let i = 0; i < pages.length; ++i) {
+    const [file, words] = pages[i];
+    const problems = i < frames.length ? problems_of(frames[i], file, words) : ["no frame"];
+    lines.push("RESULT " + file + " " + (problems.length ? problems.join(" | ") : "ok"));
+  }
+  lines.push("DONE " + pages.length);
+  document.getElementById("results").textContent = lines.join("\n");
+}
+
+window.addEventListener("load", () => setTimeout(report, 1000));
+)js";
+
+std::string unescape_text(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 4, "&lt;") == 0) {
+      out += '<';
+      i += 3;
+    } else if (text.compare(i, 4, "&gt;") == 0) {
+      out += '>';
+      i += 3;
+    } else if (text.compare(i, 5, "&amp;") == 0) {
+      out += '&';
+      i += 4;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string harness_html(const std::vector<harness_page>& pages, const std::string& marker) {
+  std::string html =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>harness</title></head>\n"
+      "<body>\n<pre id=\"results\">not run</pre>\n<script>\nconst marker = " +
+      js_string(marker) + ";\nconst pages = [\n";
+  for (const harness_page& page : pages) {
+    html += "  [" + js_string(page.file) + ", [";
+    for (std::size_t i = 0; i < page.words.size(); ++i)
+      html += (i > 0 ? ", " : "") + js_string(page.words[i]);
+    html += "]],\n";
+  }
+  html += "];\n";
+  html += harness_script;
+  html += "</script>\n";
+  for (const harness_page& page : pages)
+    html += "<iframe src=\"" + page.file + "\" width=\"800\" height=\"300\"></iframe>\n";
+  html += "</body></html>\n";
+  return html;
+}
+
+harness_report read_harness_report(const std::string& dom) {
+  harness_report report;
+  std::size_t title_start = dom.find("<title>");
+  std::size_t title_end = dom.find("</title>");
+  if (title_start != std::string::npos && title_end != std::string::npos && title_end > title_start)
+    report.title = dom.substr(title_start + 7, title_end - title_start - 7);
+  const std::string results_start = "<pre id=\"results\">";
+  std::size_t start = dom.find(results_start);
+  if (start == std::string::npos) return report;
+  start += results_start.size();
+  std::size_t end = dom.find("</pre>", start);
+  std::istringstream lines(unescape_text(dom.substr(start, end - start)));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("RESULT ")) {
+      std::string rest = line.substr(7);
+      std::size_t blank = rest.find(' ');
+      if (blank != std::string::npos)
+        report.results[rest.substr(0, blank)] = rest.substr(blank + 1);
+    }
+    if (line.starts_with("DONE ")) report.done = true;
+  }
+  return report;
+}

@@ -1,0 +1,191 @@
+// Runs that cannot write a page: on a full filesystem or over the file size
+// limit. The run ends with "Couldn't write", every page that was there
+// before is still whole, and no temporary file is left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/hostile_fixtures.h"
+#include "e2e/archive_tree.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The room of the small filesystem, and the file size limit used instead
+// where no filesystem can be mounted.
+constexpr std::size_t small_filesystem_bytes = 256 * 1024;
+
+// A tmpfs of `bytes` mounted on `dir` for the object's lifetime, when this
+// process may mount one (root with the right to mount); otherwise nothing.
+class small_filesystem {
+ public:
+  small_filesystem(const std::string& dir, std::size_t bytes) : dir_(dir) {
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  }
+  ~small_filesystem() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  small_filesystem(const small_filesystem&) = delete;
+  small_filesystem& operator=(const small_filesystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+struct limited_result {
+  int status = -1;
+  std::string err;
+};
+
+// Runs corvane with `args` and `env`, standard input from `input_file`
+// ("" for none), and each file it writes limited to `file_limit` bytes (0:
+// no limit). Writing past the limit fails with EFBIG instead of a signal.
+limited_result run_with_file_limit(const std::vector<std::string>& args,
+                                   const std::map<std::string, std::string>& env,
+                                   const std::string& input_file, std::size_t file_limit) {
+  std::vector<std::string> texts = {CORVANE_BINARY};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_texts;
+  for (const auto& [key, value] : env) env_texts.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& text : env_texts) envp.push_back(text.data());
+  envp.push_back(nullptr);
+
+  limited_result result;
+  int err[2];
+  if (::pipe2(err, O_CLOEXEC) != 0) return result;
+  pid_t child = ::fork();
+  if (child == 0) {
+    int input = ::open(input_file.empty() ? "/dev/null" : input_file.c_str(), O_RDONLY);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    if (file_limit > 0) {
+      rlimit limit{file_limit, file_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(err[0], buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    result.err.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(err[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+// A message of the test mailboxes; `body_bytes` of text in lines of 70.
+std::string message(int n, std::size_t body_bytes, const std::string& extra_header = "") {
+  std::string text = "From list@x.org Mon Jan  6 1" + std::to_string(n) + ":00:00 1997\n";
+  text += "From: Ann <ann@x.org>\nMessage-Id: <m" + std::to_string(n) + "@x.org>\n";
+  text += extra_header + "Subject: message " + std::to_string(n) + "\n\n";
+  for (std::size_t written = 0; written < body_bytes; written += 70)
+    text += std::string(69, static_cast<char>('a' + n)) + "\n";
+  return text;
+}
+
+// The name and content of every file in `dir`.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : file_names(dir)) files[name] = read_file(dir + "/" + name);
+  return files;
+}
+
+std::string couldnt_write(const std::string& path) {
+  return "corvane: Couldn't write \"" + path + "\".\ncorvane: type \"corvane -z\" for options.\n";
+}
+
+class disk_full_test : public testing::Test {
+ protected:
+  scoped_temp_dir work_;
+  std::map<std::string, std::string> env_ = [this] {
+    std::map<std::string, std::string> env = quiet_environment(work_.path());
+    env["CV_PROGRESS"] = "0";
+    return env;
+  }();
+};
+
+}  // namespace
+
+// An overwriting run meets a page too big for the room left: the run stops
+// there, and the archive is exactly what it was.
+TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
+  std::string dir = work_.file("archive");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  small_filesystem filesystem(dir, small_filesystem_bytes);
+  std::size_t file_limit = filesystem.mounted() ? 0 : small_filesystem_bytes;
+
+  std::string small, with_big_page;
+  for (int n = 0; n < 8; ++n) {
+    small += message(n, 700);
+    with_big_page += message(n, n == 5 ? 2 * small_filesystem_bytes : 700);
+  }
+  write_file(work_.file("small.mbox"), small);
+  write_file(work_.file("big.mbox"), with_big_page);
+  limited_result first =
+      run_with_file_limit({"-m", work_.file("small.mbox"), "-d", dir, "-l", "x"}, env_, "", 0);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::map<std::string, std::string> before = snapshot(dir);
+  ASSERT_EQ(before.size(), 12u);
+
+  limited_result full = run_with_file_limit(
+      {"-x", "-m", work_.file("big.mbox"), "-d", dir, "-l", "x"}, env_, "", file_limit);
+  EXPECT_EQ(full.status, 255);
+  EXPECT_EQ(full.err, couldnt_write(dir + "/0005.html"));
+  EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+  EXPECT_TRUE(snapshot(dir) == before) << "pages changed";
+}
+
+// In update mode the page that gains a Reply link is rewritten whole; when
+// the rewrite cannot be written the old page stays, the only copy of its
+// message.
+TEST_F(disk_full_test, PatchThatCannotBeWrittenKeepsTheOldPage) {
+  std::string dir = work_.file("archive");
+  write_file(work_.file("two.mbox"), message(0, 3000) + message(1, 100));
+  limited_result first =
+      run_with_file_limit({"-m", work_.file("two.mbox"), "-d", dir, "-l", "x"}, env_, "", 0);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::map<std::string, std::string> before = snapshot(dir);
+  const std::string& answered_page = before.at("0000.html");
+
+  // Room for the old page and the new one, not for the old page with its
+  // two new Reply lines.
+  std::size_t file_limit = answered_page.size() + 16;
+  write_file(work_.file("reply.mbox"), message(2, 100, "In-Reply-To: <m0@x.org>\n"));
+  limited_result update = run_with_file_limit({"-u", "-i", "-d", dir, "-l", "x"}, env_,
+                                              work_.file("reply.mbox"), file_limit);
+  EXPECT_EQ(update.status, 255);
+  EXPECT_EQ(update.err, couldnt_write(dir + "/0000.html"));
+  EXPECT_EQ(read_file(dir + "/0000.html"), answered_page);
+  EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+  EXPECT_TRUE(file_exists(dir + "/0002.html"));
+}
