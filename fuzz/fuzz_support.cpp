@@ -16,9 +16,9 @@ namespace {
 // Settings that change a run and must not come from the fuzzer's own
 // environment.
 constexpr const char* inherited_settings[] = {
-    "CV_MBOX",     "CV_ARCHIVES",  "CV_ABOUT",     "CV_LABEL",       "CV_DIR",
-    "CV_DEFAULTINDEX", "CV_OVERWRITE", "CV_INCREMENT", "CV_REVERSE",  "CV_SHOWHEADERS",
-    "CV_SHOWHTML", "CV_THRDLEVELS", "CV_DIRMODE",  "CV_FILEMODE",    "CV_CONFIGFILE"};
+    "CV_MBOX",         "CV_ARCHIVES",   "CV_ABOUT",     "CV_LABEL",    "CV_DIR",
+    "CV_DEFAULTINDEX", "CV_OVERWRITE",  "CV_INCREMENT", "CV_REVERSE",  "CV_SHOWHEADERS",
+    "CV_SHOWHTML",     "CV_THRDLEVELS", "CV_DIRMODE",   "CV_FILEMODE", "CV_CONFIGFILE"};
 
 [[noreturn]] void fault(const char* what, std::int32_t number, std::string_view text) {
   std::fprintf(stderr, "store check failed: %s (message %d): \"%.*s\"\n", what, number,
@@ -62,8 +62,8 @@ void fuzz_fix_environment() {
 const std::string& fuzz_scratch_dir() {
   static const std::string dir = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/corvane-fuzz-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/corvane-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();

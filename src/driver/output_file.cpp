@@ -5,11 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "driver/settings.h"
 
 namespace {
+
+constexpr std::size_t copy_block = std::size_t{1} << 16;
+constexpr int max_temp_name_tries = 100;
+
+// Whether unnamed files can be used at all in this process: cleared for
+// good once a file system refused them, so that later files do not ask
+// again. (A run writes into one directory.)
+bool unnamed_files_usable = true;
+// Whether linkat() accepts a bare descriptor (AT_EMPTY_PATH needs a
+// capability on many kernels); else the descriptor's /proc link is used.
+bool empty_path_links = true;
 
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -30,26 +43,145 @@ bool write_all(int fd, std::string_view contents) {
   return true;
 }
 
-[[noreturn]] void write_failed(const std::string& path, const std::string& temp) {
-  ::unlink(temp.c_str());
-  fatal_error(format_text("Couldn't write \"%s\".", path.c_str()));
+bool refused_by_file_system(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the unnamed file `fd` the name `target`; fails with EEXIST when
+// something is there already.
+bool link_unnamed(int fd, const std::string& target) {
+  if (empty_path_links) {
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+  }
+  char proc_path[40];
+  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc_path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return false;
+  empty_path_links = false;
+  return true;
+}
+
+// A temporary name in `directory` that no file of this process has had.
+std::string temp_name(const std::string& directory) {
+  static unsigned counter = 0;
+  char name[64];
+  std::snprintf(name, sizeof name, "/.corvane-%ld-%u", static_cast<long>(::getpid()), counter++);
+  return directory + name;
+}
+
+// Copies the whole of `from` into `to`; false on a read or write error.
+bool copy_file(int from, int to) {
+  char buffer[copy_block];
+  for (off_t offset = 0;;) {
+    ssize_t got = ::pread(from, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!write_all(to, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+    offset += got;
+  }
 }
 
 }  // namespace
 
-void publish_file(const std::string& path, std::string_view contents) {
-  struct stat old_status;
-  bool existed = ::stat(path.c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
-  std::string temp = directory_of(path) + "/.corvane-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) fatal_error(format_text("Couldn't write \"%s\".", path.c_str()));
-  bool written = write_all(fd, contents);
-  if (::close(fd) != 0 || !written) write_failed(path, temp);
-  mode_t mode = existed ? (old_status.st_mode & 07777) : static_cast<mode_t>(settings.filemode);
-  if (::chmod(temp.c_str(), mode) != 0) {
-    ::unlink(temp.c_str());
-    fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", path.c_str(),
-                            static_cast<unsigned long>(mode)));
+output_file::output_file(std::string path)
+    : path_(std::move(path)), directory_(directory_of(path_)) {
+  if (unnamed_files_usable) {
+    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      return;
+    }
+    if (refused_by_file_system(errno)) unnamed_files_usable = false;
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) write_failed(path, temp);
+  temp_ = directory_ + "/.corvane-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    temp_.clear();
+    fail_write();
+  }
+}
+
+output_file::~output_file() { discard(); }
+
+void output_file::write(std::string_view text) {
+  if (!write_all(fd_, text)) fail_write();
+}
+
+void output_file::publish() {
+  if (unnamed_) {
+    unsigned long mode = static_cast<unsigned long>(settings.filemode);
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
+    if (link_unnamed(fd_, path_)) {
+      int fd = std::exchange(fd_, -1);
+      if (::close(fd) != 0) fail_write();
+      return;
+    }
+    // An older file stands there (or appeared meanwhile): it is replaced
+    // whole through a temporary name. Without any way to link the unnamed
+    // file, its text is copied to a named one.
+    if (errno != EEXIST && errno != ENOENT && errno != EPERM) fail_write();
+    if (!link_to_temp_name()) fail_write();
+  }
+  int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) fail_write();
+  replace_by_rename();
+}
+
+bool output_file::link_to_temp_name() {
+  for (int tries = 0; tries < max_temp_name_tries; ++tries) {
+    std::string name = temp_name(directory_);
+    if (link_unnamed(fd_, name)) {
+      temp_ = std::move(name);
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    // No link is possible: copy the text into a named temporary file.
+    unnamed_files_usable = false;
+    temp_ = directory_ + "/.corvane-XXXXXX";
+    int copy = ::mkstemp(temp_.data());
+    if (copy < 0) {
+      temp_.clear();
+      return false;
+    }
+    bool copied = copy_file(fd_, copy);
+    if (::close(copy) != 0 || !copied) return false;
+    return true;
+  }
+  return false;
+}
+
+void output_file::replace_by_rename() {
+  struct stat old_status;
+  bool existed = ::stat(path_.c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
+  unsigned long mode = existed ? (old_status.st_mode & 07777)
+                               : static_cast<unsigned long>(settings.filemode);
+  if (::chmod(temp_.c_str(), static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) fail_write();
+  temp_.clear();
+}
+
+void output_file::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+void output_file::fail_write() {
+  discard();
+  fatal_error(format_text("Couldn't write \"%s\".", path_.c_str()));
+}
+
+void output_file::fail_chmod(unsigned long mode) {
+  discard();
+  fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", path_.c_str(), mode));
+}
+
+void publish_file(const std::string& path, std::string_view contents) {
+  output_file file(path);
+  file.write(contents);
+  file.publish();
 }

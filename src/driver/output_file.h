@@ -1,16 +1,64 @@
-// Publishing a page so that no reader ever sees it half-written.
+// Publishing a file so that no reader ever sees it half-written.
+//
+// The text goes first into a file without a name in the target's directory
+// (O_TMPFILE) and gets its name only once it is complete:
+//  - a new file is linked to its name directly, which never replaces a file
+//    that appeared in the meantime;
+//  - an existing file (overwrite, patches, indexes) is replaced by linking
+//    the new text to a temporary name and renaming that over it, so a
+//    reader sees the old text or the new one, never a mix.
+// Where the file system offers no unnamed files, the text is written to a
+// temporary name ".corvane-..." in the same directory and renamed.
+// A new file gets settings.filemode; a file that existed keeps its
+// permission bits.
 #ifndef CORVANE_DRIVER_OUTPUT_FILE_H
 #define CORVANE_DRIVER_OUTPUT_FILE_H
 
 #include <string>
 #include <string_view>
 
-// Writes `contents` to a temporary file in the directory of `path` and,
-// after a clean write and close, renames it over `path`. A file that existed
-// keeps its permission bits; a new one gets settings.filemode. On a write
-// or close error the temporary file is removed, any earlier file at `path`
-// stays untouched, and the run ends with "Couldn't write \"%s\"."; a failed
-// chmod ends it with "Couldn't chmod \"%s\" to %o.".
+// A file on its way to `path`, written in any number of parts and then
+// published whole. Dropped unpublished, it leaves nothing behind (unless
+// the process is killed while a temporary name exists, see above).
+class output_file {
+ public:
+  // Opens the unnamed (or temporarily named) file in the directory of
+  // `path`. Ends the run with "Couldn't write \"%s\"." when it cannot.
+  explicit output_file(std::string path);
+  ~output_file();
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+
+  // Appends `text` to the file. A write error ends the run with
+  // "Couldn't write \"%s\"." and leaves any earlier file at the path as it was.
+  void write(std::string_view text);
+
+  // Gives the file its name. Ends the run with "Couldn't write \"%s\"."
+  // when it cannot, or "Couldn't chmod \"%s\" to %o." when the permission
+  // bits cannot be set; any earlier file at the path then stays untouched.
+  // REQUIRES: called at most once.
+  void publish();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  [[noreturn]] void fail_write();
+  [[noreturn]] void fail_chmod(unsigned long mode);
+  // Links the unnamed file to a fresh temporary name; false on failure.
+  bool link_to_temp_name();
+  // Renames the temporary name over the path, keeping the permission bits
+  // of a regular file that is there.
+  void replace_by_rename();
+  void discard();
+
+  std::string path_;
+  std::string directory_;
+  std::string temp_;  // the temporary name while one exists
+  int fd_ = -1;
+  bool unnamed_ = false;
+};
+
+// Writes `contents` as the whole file at `path`, as output_file does.
 void publish_file(const std::string& path, std::string_view contents);
 
 #endif

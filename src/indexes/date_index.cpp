@@ -2,16 +2,18 @@
 #include "indexes/indexes.h"
 #include "store/store.h"
 
-void list_by_date(std::string& out) {
-  for (const sort_node* node : date_order())
+void list_by_date(std::string& out, const flush_hook& flush) {
+  for (const sort_node* node : date_order()) {
     append_message_line(out, node->number, node->subject, node->name);
+    if (flush) flush(out);
+  }
 }
 
 void write_date_index(const std::string& dir, const std::string& label,
                       const std::string& archives, const std::string& about) {
-  std::string page;
-  append_index_head(page, index_kind::date, label, archives, about);
-  list_by_date(page);
-  append_index_tail(page, index_kind::date, archives);
-  publish_index(dir, index_kind::date, page);
+  index_output page(dir, index_kind::date);
+  append_index_head(page.text, index_kind::date, label, archives, about);
+  list_by_date(page.text, page.flush());
+  append_index_tail(page.text, index_kind::date, archives);
+  page.publish();
 }

@@ -102,14 +102,40 @@ void append_index_tail(std::string& out, index_kind kind, const std::string& arc
   write_footer(out);
 }
 
-void publish_index(const std::string& dir, index_kind kind, const std::string& page) {
+namespace {
+
+// The text an index gathers before it writes it out.
+constexpr std::size_t index_block = std::size_t{1} << 20;
+
+std::string announced_path(const std::string& dir, index_kind kind) {
   std::string path = path_in_dir(dir, index_file(kind));
   if (settings.progress != 0) {
     std::printf("Writing %s index to \"%s\"...", std::string(index_word(kind)).c_str(),
                 path.c_str());
     std::fflush(stdout);
   }
-  publish_file(path, page);
+  return path;
+}
+
+}  // namespace
+
+index_output::index_output(const std::string& dir, index_kind kind)
+    : file_(announced_path(dir, kind)) {
+  text.reserve(index_block + index_block / 4);
+}
+
+flush_hook index_output::flush() {
+  return [this](std::string& out) {
+    if (out.size() < index_block) return;
+    file_.write(out);
+    out.clear();
+  };
+}
+
+void index_output::publish() {
+  file_.write(text);
+  text.clear();
+  file_.publish();
   if (settings.progress != 0) {
     std::fputs("\n", stdout);
     std::fflush(stdout);

@@ -2,13 +2,14 @@
 // blocks, the date range and message count, the archiving time and the
 // footer, around the list that each index writes itself.
 //
-// A page is built in memory (head, list, tail) and then published whole, so
-// a reader never sees half an index and a failed write leaves the old one.
 #ifndef CORVANE_INDEXES_INDEX_FRAME_H
 #define CORVANE_INDEXES_INDEX_FRAME_H
 
 #include <string>
 #include <string_view>
+
+#include "driver/output_file.h"
+#include "indexes/indexes.h"
 
 enum class index_kind { date, thread, subject, author };
 
@@ -34,11 +35,29 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
 // footer.
 void append_index_tail(std::string& out, index_kind kind, const std::string& archives);
 
-// Writes `page` as the index file of `kind` inside `dir`, with the progress
-// text "Writing <word> index to \"<path>\"..." and its line end while
-// settings.progress is on. Ends the run through fatal_error when the page
-// cannot be written.
-void publish_index(const std::string& dir, index_kind kind, const std::string& page);
+// The text of an index page on its way to its file. The page is built in
+// `text` and written out in blocks as it grows, so a list of a million
+// lines never stands whole in memory; the file gets its name only when
+// publish() is called, so a reader never sees half an index and a failed
+// run leaves the old one.
+class index_output {
+ public:
+  // Prints "Writing <word> index to \"<path>\"..." while settings.progress
+  // is on and opens the file for the index of `kind` inside `dir`. Ends the
+  // run through fatal_error when the file cannot be written.
+  index_output(const std::string& dir, index_kind kind);
+
+  std::string text;  // the part of the page not written out yet
+
+  // A hook that writes `text` out once it holds a block or more.
+  flush_hook flush();
+
+  // Writes the rest, publishes the page and ends the progress line.
+  void publish();
+
+ private:
+  output_file file_;
+};
 
 // Appends "<a name=\"n\"><i>text</i></a>\n" with `text` escaped: the anchor
 // that ends every message line of an index.

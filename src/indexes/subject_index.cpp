@@ -3,17 +3,19 @@
 #include "indexes/indexes.h"
 #include "store/store.h"
 
-void list_by_subject(std::string& out) {
+void list_by_subject(std::string& out, const flush_hook& flush) {
   std::string remembered;
-  for (const sort_node* node : subject_order())
+  for (const sort_node* node : subject_order()) {
     append_grouped_line(out, remembered, node->subject, node->number, node->name, node->date);
+    if (flush) flush(out);
+  }
 }
 
 void write_subject_index(const std::string& dir, const std::string& label,
                          const std::string& archives, const std::string& about) {
-  std::string page;
-  append_index_head(page, index_kind::subject, label, archives, about);
-  list_by_subject(page);
-  append_index_tail(page, index_kind::subject, archives);
-  publish_index(dir, index_kind::subject, page);
+  index_output page(dir, index_kind::subject);
+  append_index_head(page.text, index_kind::subject, label, archives, about);
+  list_by_subject(page.text, page.flush());
+  append_index_tail(page.text, index_kind::subject, archives);
+  page.publish();
 }

@@ -32,8 +32,10 @@ void append_reply_line(std::string& out, std::int32_t number) {
 // Writes the replies under `start` depth first with an explicit stack, so a
 // reply chain of any length costs no call depth. Each frame's reply stays
 // open until all of its own replies are written.
-void list_replies(std::string& out, std::int32_t start) {
-  std::vector<reply_walk> stack{{replies_of(start), 0, 1}};
+// `stack` is the caller's, empty, kept only to reuse its storage.
+void list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
+                  std::vector<reply_walk>& stack) {
+  stack.push_back({replies_of(start), 0, 1});
   while (!stack.empty()) {
     reply_walk& top = stack.back();
     if (top.next == top.replies.size()) {
@@ -48,25 +50,28 @@ void list_replies(std::string& out, std::int32_t start) {
     long level = top.level;
     if (own_list(level)) out += "<ul>\n";
     append_reply_line(out, reply);
+    if (flush) flush(out);
     stack.push_back({replies_of(reply), 0, level + 1});  // `top` is invalid from here
   }
 }
 
 }  // namespace
 
-void list_thread_starts(std::string& out) {
+void list_thread_starts(std::string& out, const flush_hook& flush) {
+  std::vector<reply_walk> stack;
   for (const sort_node* node : date_order()) {
     if (is_reply(node->number)) continue;
     append_message_line(out, node->number, node->subject, node->name);
-    list_replies(out, node->number);
+    if (flush) flush(out);
+    list_replies(out, node->number, flush, stack);
   }
 }
 
 void write_thread_index(const std::string& dir, const std::string& label,
                         const std::string& archives, const std::string& about) {
-  std::string page;
-  append_index_head(page, index_kind::thread, label, archives, about);
-  list_thread_starts(page);
-  append_index_tail(page, index_kind::thread, archives);
-  publish_index(dir, index_kind::thread, page);
+  index_output page(dir, index_kind::thread);
+  append_index_head(page.text, index_kind::thread, label, archives, about);
+  list_thread_starts(page.text, page.flush());
+  append_index_tail(page.text, index_kind::thread, archives);
+  page.publish();
 }

@@ -44,8 +44,7 @@ enum class previous_rule { becomes_previous, unchanged, emptied };
 // flags. Nothing of it outlives the read except what is handed to the store.
 class mailbox_reader {
  public:
-  mailbox_reader(bool update, std::int32_t first_number)
-      : update_(update), number_(first_number) {
+  mailbox_reader(bool update, std::int32_t first_number) : update_(update), number_(first_number) {
     previous_.reserve(max_line_piece);
   }
 

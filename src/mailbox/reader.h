@@ -9,6 +9,11 @@
 // every message is read and numbered from 0, and store.last_message_number
 // becomes the count minus one. In update mode exactly one message is read,
 // numbered store.last_message_number, and "From " lines in it are dropped.
+// Lines are read as line_source gives them (pieces of at most 999 bytes, CR
+// LF ends taken off when the first line ends in CR LF); only the first piece
+// of a line can be a separator line, a header line, the empty line that ends
+// the header block or an In-Reply-To continuation: a later piece is body text
+// in the body and dropped in the header block.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened.
 void read_mailbox(const std::string& path, bool read_stdin, bool update);

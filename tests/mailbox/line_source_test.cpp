@@ -1,9 +1,8 @@
 #include "mailbox/line_source.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -104,8 +103,7 @@ TEST(LineSource, CrLfFirstLineDropsTheCarriageReturnBeforeEveryNewline) {
       {"997 and CR LF", "a\r\n" + rep('x', 997) + "\r\n", "+a\n|+" + rep('x', 997) + "\n|"},
       {"998 and CR LF", "a\r\n" + rep('x', 998) + "\r\n", "+a\n|+" + rep('x', 998) + "\n|"},
       {"999 and CR LF", "a\r\n" + rep('x', 999) + "\r\n", "+a\n|+" + rep('x', 999) + "|-\n|"},
-      {"1000 and CR LF", "a\r\n" + rep('x', 1000) + "\r\n",
-       "+a\n|+" + rep('x', 999) + "|-x\n|"},
+      {"1000 and CR LF", "a\r\n" + rep('x', 1000) + "\r\n", "+a\n|+" + rep('x', 999) + "|-x\n|"},
       {"998 then CR CR LF", "a\r\n" + rep('x', 998) + "\r\r\n",
        "+a\n|+" + rep('x', 998) + "\r|-\n|"},
       // The line ends are known only at the first newline, however late.
@@ -132,10 +130,8 @@ TEST(LineSource, LineEndsAreDecidedByTheFirstLine) {
     std::string input;
     line_ends expected;
   } cases[] = {
-      {"empty", "", line_ends::undecided},
-      {"no newline", "a\r", line_ends::undecided},
-      {"bare LF", "a\nb\r\n", line_ends::lf},
-      {"CR LF", "a\r\nb\n", line_ends::crlf},
+      {"empty", "", line_ends::undecided},           {"no newline", "a\r", line_ends::undecided},
+      {"bare LF", "a\nb\r\n", line_ends::lf},        {"CR LF", "a\r\nb\n", line_ends::crlf},
       {"empty CR LF line", "\r\n", line_ends::crlf},
   };
   for (const auto& c : cases) {
@@ -221,7 +217,8 @@ TEST(LineSource, MatchesFgetsOnRandomInput) {
 
 TEST(LineSource, ReadsAPipeFedInSmallWrites) {
   std::string input;
-  for (int i = 0; i < 300; ++i) input += "line " + std::to_string(i) + rep('p', i * 7 % 1300) + "\n";
+  for (int i = 0; i < 300; ++i)
+    input += "line " + std::to_string(i) + rep('p', i * 7 % 1300) + "\n";
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   std::thread writer([&] {

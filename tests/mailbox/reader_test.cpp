@@ -1,9 +1,8 @@
 #include "mailbox/reader.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -108,8 +107,9 @@ TEST_F(MailboxReader, KeepsChosenHeadersAndDropsTheRest) {
            "\n"
            "\n");
   EXPECT_EQ(store.last_message_number, 0);
-  EXPECT_EQ(fields(0), "Sun, 12 Jan 1997 10:23:45 -0500|Joe Public|joe@x.org|1@x.org|Hello|0@x.org|" +
-                           fromdate_a);
+  EXPECT_EQ(
+      fields(0),
+      "Sun, 12 Jan 1997 10:23:45 -0500|Joe Public|joe@x.org|1@x.org|Hello|0@x.org|" + fromdate_a);
   EXPECT_EQ(body(0),
             "Date: Sun, 12 Jan 1997 10:23:45 -0500\n|From: Joe Public <joe@x.org>\n|"
             "Message-Id: <1@x.org>\n|Subject: Hello\n|In-Reply-To: <0@x.org>\n|To: list@x.org\n|"
@@ -147,7 +147,8 @@ TEST_F(MailboxReader, SeparatorLinesSplitMessagesUnlessForwarded) {
            "Subject: three\n"
            "\n");
   EXPECT_EQ(store.last_message_number, 2);
-  EXPECT_EQ(body(0), "Subject: one\n|\n|-- Forwarded message: --\n|inner\n|-- Forwarded message: --\n|");
+  EXPECT_EQ(body(0),
+            "Subject: one\n|\n|-- Forwarded message: --\n|inner\n|-- Forwarded message: --\n|");
   EXPECT_EQ(fields(1), "(no date)|(no name)|(no email)||two||Thu Jan 16 10:00:00 1997 GMT");
   EXPECT_EQ(body(1), "Subject: two\n|\n|text\n|");
   EXPECT_EQ(fields(2), "(no date)|(no name)|(no email)||three||Fri Jan 17 10:00:00 1997 GMT");
@@ -168,8 +169,10 @@ TEST_F(MailboxReader, InReplyToContinuationReplacesTheReferenceOnce) {
            "    no address here <x>\n"
            "\n");
   EXPECT_EQ(fields(0), "(no date)|(no name)|(no email)||s|ref@host.org|" + fromdate_a);
-  EXPECT_EQ(body(0), "In-Reply-To: Your message of Sun, 12 Jan 1997\n|\t<ref@host.org>\n|Subject: s\n||");
-  EXPECT_EQ(fields(1), "(no date)|(no name)|(no email)||(no subject)|Mon, 13 Jan 1997|" + fromdate_b);
+  EXPECT_EQ(body(0),
+            "In-Reply-To: Your message of Sun, 12 Jan 1997\n|\t<ref@host.org>\n|Subject: s\n||");
+  EXPECT_EQ(fields(1),
+            "(no date)|(no name)|(no email)||(no subject)|Mon, 13 Jan 1997|" + fromdate_b);
   EXPECT_EQ(body(1), "In-Reply-To: dated: Mon, 13 Jan 1997.\n||");
 }
 
@@ -232,8 +235,8 @@ TEST_F(MailboxReader, LongLinesArriveAsPiecesOf999) {
   // In the header the later pieces of a line are dropped, the newline piece
   // of the To line too; in the body every piece is kept.
   EXPECT_EQ(body(0, true), "+Subject: " + rep('s', 990) + "|+" + to_line.substr(0, 999) +
-                               "|+Date: d\n|+\n|+" + rep('b', 999) + "|-" + rep('b', 999) +
-                               "|-" + rep('b', 502) + "\n|");
+                               "|+Date: d\n|+\n|+" + rep('b', 999) + "|-" + rep('b', 999) + "|-" +
+                               rep('b', 502) + "\n|");
 }
 
 // Only the first piece of a physical line can be a separator, a header, the
@@ -254,9 +257,8 @@ TEST_F(MailboxReader, LaterPiecesOfALongLineStartNothing) {
        separator_a + "Subject: s\n\n" + rep('p', 999) + forged + "after\n", false, 0,
        "(no date)|(no name)|(no email)||s||" + fromdate_a,
        "+Subject: s\n|+\n|+" + rep('p', 999) + "|-" + forged + "|+after\n|"},
-      {"body: separator text after two pieces",
-       separator_a + "\n" + rep('p', 1998) + forged, false, 0,
-       "(no date)|(no name)|(no email)||(no subject)||" + fromdate_a,
+      {"body: separator text after two pieces", separator_a + "\n" + rep('p', 1998) + forged, false,
+       0, "(no date)|(no name)|(no email)||(no subject)||" + fromdate_a,
        "+\n|+" + rep('p', 999) + "|-" + rep('p', 999) + "|-" + forged + "|"},
       {"body: the newline piece is a trailing blank, the next separator splits",
        separator_a + "\n" + rep('p', 999) + "\n" + separator_b + "Subject: t\n\n", false, 1,
@@ -334,28 +336,28 @@ std::string with_crlf(const std::string& text) {
 // A mailbox whose first line ends in CR LF gives the messages of the same
 // mailbox with bare LF ends, byte for byte: fields, lines and pieces.
 TEST_F(MailboxReader, CrLfMailboxGivesTheMessagesOfItsLfTwin) {
-  const std::string mailbox =
-      separator_a +
-      "Received: from somewhere\n"
-      "Date: Sun, 12 Jan 1997 10:23:45 -0500\n"
-      "From: Joe Public <joe@x.org>\n"
-      "Message-Id: <1@x.org>\n"
-      "Subject: Hello\n"
-      "\n"
-      "Body line\n"
-      ">From quoted\n"
-      "-- Forwarded message: --\n"
-      "From b Tue Jan 14 10:00:00 1997\n" +
-      rep('l', 998) + "\n" + rep('m', 999) + "\n" + rep('n', 1500) + "\n" + "\n" + separator_b +
-      "From: ann@y.org (Ann)\n"
-      "Subject: Re: Hello\n"
-      "In-Reply-To: Your message of Sun, 12 Jan 1997\n"
-      "\t<1@x.org>\n"
-      "   \n"
-      "To: list@x.org\n"
-      "\n"
-      "Reply\n"
-      "\n";
+  const std::string mailbox = separator_a +
+                              "Received: from somewhere\n"
+                              "Date: Sun, 12 Jan 1997 10:23:45 -0500\n"
+                              "From: Joe Public <joe@x.org>\n"
+                              "Message-Id: <1@x.org>\n"
+                              "Subject: Hello\n"
+                              "\n"
+                              "Body line\n"
+                              ">From quoted\n"
+                              "-- Forwarded message: --\n"
+                              "From b Tue Jan 14 10:00:00 1997\n" +
+                              rep('l', 998) + "\n" + rep('m', 999) + "\n" + rep('n', 1500) + "\n" +
+                              "\n" + separator_b +
+                              "From: ann@y.org (Ann)\n"
+                              "Subject: Re: Hello\n"
+                              "In-Reply-To: Your message of Sun, 12 Jan 1997\n"
+                              "\t<1@x.org>\n"
+                              "   \n"
+                              "To: list@x.org\n"
+                              "\n"
+                              "Reply\n"
+                              "\n";
   read_box(mailbox);
   std::string from_lf = dump_store();
   ASSERT_EQ(store.last_message_number, 1);
@@ -381,8 +383,7 @@ TEST_F(MailboxReader, MixedLineEndsFollowTheFirstLine) {
     std::string body;
   } cases[] = {
       {"CR LF first: a bare LF empty line ends the header too",
-       separator_crlf + "Subject: s\r\n\nbody\nmore\r\n", 0,
-       "+Subject: s\n|+\n|+body\n|+more\n|"},
+       separator_crlf + "Subject: s\r\n\nbody\nmore\r\n", 0, "+Subject: s\n|+\n|+body\n|+more\n|"},
       {"CR LF first: a stray CR stays, CR CR LF leaves one CR",
        separator_crlf + "Subject: s\r\n\r\na\rb\r\nc\r\r\n", 0,
        "+Subject: s\n|+\n|+a\rb\n|+c\r\n|"},
@@ -391,8 +392,8 @@ TEST_F(MailboxReader, MixedLineEndsFollowTheFirstLine) {
        "+Subject: s\n|+To: x@y\n|+\n|+body\n|"},
       {"bare LF first: CR LF lines never end the header",
        separator_a + "Subject: s\r\n\r\nbody\r\n", -1, "(none)"},
-      {"bare LF first: CRs stay in the lines",
-       separator_a + "To: x@y\r\n\nbody\r\n" + "\r\n", 0, "+To: x@y\r\n|+\n|+body\r\n|+\r\n|"},
+      {"bare LF first: CRs stay in the lines", separator_a + "To: x@y\r\n\nbody\r\n" + "\r\n", 0,
+       "+To: x@y\r\n|+\n|+body\r\n|+\r\n|"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -433,9 +434,7 @@ TEST_F(MailboxReader, EmptyMailboxStoresNothing) {
   EXPECT_EQ(fetch_message(0), nullptr);
 }
 
-TEST_F(MailboxReader, NoProgressWhenOff) {
-  EXPECT_EQ(read_box(separator_a + "\nbody\n"), "");
-}
+TEST_F(MailboxReader, NoProgressWhenOff) { EXPECT_EQ(read_box(separator_a + "\nbody\n"), ""); }
 
 TEST_F(MailboxReader, UpdateModeReadsOneMessageWithTheNextNumber) {
   for (std::int32_t n = 0; n < 2; ++n) {
