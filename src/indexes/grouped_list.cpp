@@ -24,7 +24,9 @@ void append_grouped_line(std::string& out, std::string& remembered, std::string_
     append_escaped_html(out, key);
     out += "</b>\n";
   }
-  out += "<ul>\n<li> <a href=\"" + page_name(number) + "\">";
+  out += "<ul>\n<li> <a href=\"";
+  out += page_name(number);
+  out += "\">";
   append_escaped_html(out, text);
   out += "</a> ";
   append_anchor(out, number, date);

@@ -1,5 +1,6 @@
 #include "indexes/index_frame.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "dates/clock.h"
@@ -143,14 +144,20 @@ void index_output::publish() {
 }
 
 void append_anchor(std::string& out, int number, std::string_view text) {
-  out += "<a name=\"" + std::to_string(number) + "\"><i>";
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out += "<a name=\"";
+  out.append(digits, end);
+  out += "\"><i>";
   append_escaped_html(out, text);
   out += "</i></a>\n";
 }
 
 void append_message_line(std::string& out, int number, std::string_view subject,
                          std::string_view name) {
-  out += "<li> <a href=\"" + page_name(number) + "\"><b>";
+  out += "<li> <a href=\"";
+  out += page_name(number);
+  out += "\"><b>";
   append_escaped_html(out, subject);
   out += "</b></a> ";
   append_anchor(out, number, name);

@@ -23,10 +23,12 @@ bool own_list(long level) { return settings.thrdlevels > level; }
 
 void append_reply_line(std::string& out, std::int32_t number) {
   const message_entry* reply = fetch_message(number);
-  out += "<li> <a href=\"" + page_name(number) + "\"><b>";
+  out += "<li> <a href=\"";
+  out += page_name(number);
+  out += "\"><b>";
   if (reply != nullptr) append_escaped_html(out, reply->fields.subject);
   out += " </b></a> ";
-  append_anchor(out, number, reply != nullptr ? reply->fields.name : std::string());
+  append_anchor(out, number, reply != nullptr ? std::string_view(reply->fields.name) : "");
 }
 
 // Writes the replies under `start` depth first with an explicit stack, so a

@@ -17,6 +17,8 @@ namespace {
 
 // The running count is rewritten every this many messages.
 constexpr std::int32_t progress_step = 10;
+// Standard output is flushed every this many messages.
+constexpr std::int32_t progress_flush_step = 1000;
 
 constexpr std::string_view forwarded_marker = "Forwarded message:";
 
@@ -133,7 +135,9 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   complete_message();
   if (settings.progress != 0 && number_ % progress_step == 0) {
     std::printf("\b\b\b\b%4d", number_);
-    std::fflush(stdout);
+    // Every count is printed, but the terminal is brought up to date less
+    // often: a system call per ten messages would cost more than reading them.
+    if (number_ % progress_flush_step == 0) std::fflush(stdout);
   }
   fields_.fromdate = extract_from_line_date(line);
   return previous_rule::becomes_previous;

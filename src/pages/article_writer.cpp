@@ -1,6 +1,8 @@
 #include "pages/article_writer.h"
 
+#include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "driver/files.h"
 #include "driver/output_file.h"
@@ -51,14 +53,23 @@ std::string navigation_block(const message_entry& message) {
   return out;
 }
 
+// "<!-- key=\"value\" -->\n" with the value escaped.
+void write_escaped_comment(std::string& out, std::string_view key, std::string_view value) {
+  out += "<!-- ";
+  out += key;
+  out += "=\"";
+  append_escaped_html(out, value);
+  out += "\" -->\n";
+}
+
 void append_header_comments(std::string& out, const message_fields& fields) {
-  write_comment(out, "received", escape_html(fields.fromdate));
-  write_comment(out, "sent", escape_html(fields.date));
-  write_comment(out, "name", escape_html(fields.name));
-  write_comment(out, "email", escape_html(fields.email));
-  write_comment(out, "subject", escape_html(fields.subject));
-  write_comment(out, "id", escape_html(fields.msgid));
-  write_comment(out, "inreplyto", escape_html(fields.inreplyto));
+  write_escaped_comment(out, "received", fields.fromdate);
+  write_escaped_comment(out, "sent", fields.date);
+  write_escaped_comment(out, "name", fields.name);
+  write_escaped_comment(out, "email", fields.email);
+  write_escaped_comment(out, "subject", fields.subject);
+  write_escaped_comment(out, "id", fields.msgid);
+  write_escaped_comment(out, "inreplyto", fields.inreplyto);
 }
 
 void append_sender_line(std::string& out, const message_fields& fields) {
@@ -77,12 +88,25 @@ void append_sender_line(std::string& out, const message_fields& fields) {
 }
 
 void append_index_links(std::string& out, std::int32_t n) {
-  std::string fragment = "#" + std::to_string(n) + "\">";
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  std::string_view number(digits, static_cast<std::size_t>(end - digits));
+  const std::pair<const std::string&, std::string_view> links[] = {
+      {settings.date_index_file, "date"},
+      {settings.thread_index_file, "thread"},
+      {settings.subject_index_file, "subject"},
+      {settings.author_index_file, "author"}};
   out += "<li> <b>Messages sorted by:</b> ";
-  out += "<a href=\"" + settings.date_index_file + fragment + "[ date ]</a>";
-  out += "<a href=\"" + settings.thread_index_file + fragment + "[ thread ]</a>";
-  out += "<a href=\"" + settings.subject_index_file + fragment + "[ subject ]</a>";
-  out += "<a href=\"" + settings.author_index_file + fragment + "[ author ]</a>\n";
+  for (const auto& [file, word] : links) {
+    out += "<a href=\"";
+    out += file;
+    out += '#';
+    out += number;
+    out += "\">[ ";
+    out += word;
+    out += " ]</a>";
+  }
+  out += '\n';
 }
 
 // The percentage of the archive written once page n is done. An archive of
@@ -123,6 +147,7 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   bool progress = settings.progress != 0;
   if (progress) std::printf("Writing articles to \"%s\"...    ", dir.c_str());
   bool skipped = false;
+  std::string last_shown;
   std::int32_t n = first;
   for (const message_entry* message; (message = fetch_message(n)) != nullptr; ++n) {
     std::string path = path_in_dir(dir, page_name(n));
@@ -132,8 +157,15 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
     }
     publish_file(path, article_page(*message, label));
     if (n % progress_step == 0 && progress && !skipped) {
-      std::printf("\b\b\b\b%3.0f%c", percent_done(n), '%');
-      std::fflush(stdout);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%3.0f", percent_done(n));
+      std::printf("\b\b\b\b%s%c", shown, '%');
+      // Most pages repeat the percentage of the page before: the terminal
+      // is brought up to date only when the text changes.
+      if (shown != last_shown) {
+        last_shown = shown;
+        std::fflush(stdout);
+      }
     }
   }
   if (progress) {
@@ -143,7 +175,19 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   if (overwrite == 0) store.last_message_number = n - 1;
 }
 
-std::string page_name(std::int32_t n) { return format_text("%.4d.html", n); }
+std::string page_name(std::int32_t n) {
+  // As "%.4d.html" formats it: at least four digits, a minus sign before them.
+  char digits[16];
+  std::int64_t value = n;
+  char* end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+  std::size_t count = static_cast<std::size_t>(end - digits);
+  std::string name;
+  if (value < 0) name += '-';
+  if (count < 4) name.append(4 - count, '0');
+  name.append(digits, count);
+  name += ".html";
+  return name;
+}
 
 void write_comment(std::string& out, std::string_view key, std::string_view value) {
   out += "<!-- ";

@@ -106,9 +106,12 @@ void body_renderer::html_line(std::string_view line, bool starts_line) {
   } else if (in_signature_) {
     out_ += convert(line);
   } else if (is_quoted_line(line)) {
-    out_ += "<i>" + convert(line_without_newline(line)) + "</i><br>\n";
+    out_ += "<i>";
+    out_ += convert(line_without_newline(line));
+    out_ += "</i><br>\n";
   } else if (!line.empty()) {
-    out_ += convert(line_without_newline(line)) + "<br>\n";
+    out_ += convert(line_without_newline(line));
+    out_ += "<br>\n";
   }
 }
 

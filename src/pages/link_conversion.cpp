@@ -99,10 +99,10 @@ std::string convert_reference_line(std::string_view line) {
 
 // Links the first mail address of `text` when there is one worth linking.
 std::string link_mail_address(std::string text, std::string_view msgid, std::string_view subject) {
-  if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
-    return text;
   std::size_t at = text.find('@');
   if (at == std::string::npos) return text;
+  if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
+    return text;
   std::size_t start = at;
   while (start > 0 && !is_one_of(text[start - 1], address_start_delimiters)) --start;
   std::size_t length = target_length(text, start, address_end_chars);
@@ -119,6 +119,8 @@ std::string link_mail_address(std::string text, std::string_view msgid, std::str
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject) {
   if (is_reference_line(line)) return convert_reference_line(line);
   std::string text = escape_html(line);
+  // Every scheme holds a colon: a line without one has no link to make.
+  if (text.find(':') == std::string::npos) return link_mail_address(std::move(text), msgid, subject);
   for (std::string_view scheme : url_schemes) {
     std::size_t start = text.find(scheme);
     if (start == std::string::npos) continue;

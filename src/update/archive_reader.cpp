@@ -63,10 +63,10 @@ void read_old_headers(const std::string& dir) {
     // as long as its field (239 "&" of a reference become 1195 bytes).
     auto lines = read_head_lines(path_in_dir(dir, page_name(n)), header_lines);
     if (!lines) break;
-    message_fields fields = fields_from_header_lines(*lines);
-    std::string subject_key = strip_reply_prefix(fields.subject);
-    insert_message(n, fields, body);
-    insert_sorted_all(n, fields, subject_key);
+    insert_message(n, fields_from_header_lines(*lines), body);
+    // The store holds the fields now; the sort orders read them from there.
+    const message_fields& stored = fetch_message(n)->fields;
+    insert_sorted_all(n, stored, strip_reply_prefix(stored.subject));
     ++n;
     if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
   }

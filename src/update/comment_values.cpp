@@ -20,6 +20,7 @@ std::string comment_value(std::string_view line) {
 }
 
 std::string unescape_html(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;

@@ -21,18 +21,17 @@ struct open_file {
   }
 };
 
-// Appends up to `size` bytes to `text`; gives the number read, 0 at the end
+// Appends up to one block to `text`; gives the number read, 0 at the end
 // or on an error.
-std::size_t read_more(int fd, std::string& text, std::size_t size) {
-  std::size_t old_size = text.size();
-  text.resize(old_size + size);
+std::size_t read_more(int fd, std::string& text) {
+  char block[read_block];
   ssize_t got;
   do {
-    got = ::read(fd, text.data() + old_size, size);
+    got = ::read(fd, block, sizeof block);
   } while (got < 0 && errno == EINTR);
-  std::size_t kept = got > 0 ? static_cast<std::size_t>(got) : 0;
-  text.resize(old_size + kept);
-  return kept;
+  if (got <= 0) return 0;
+  text.append(block, static_cast<std::size_t>(got));
+  return static_cast<std::size_t>(got);
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ std::optional<std::vector<std::string>> read_head_lines(const std::string& path,
     }
     scanned = text.size();
     if (at_end) break;
-    at_end = read_more(file.fd, text, read_block) == 0;
+    at_end = read_more(file.fd, text) == 0;
   }
   if (lines.size() < count && line_start < text.size())
     lines.emplace_back(text, line_start, std::string::npos);

@@ -307,6 +307,10 @@ TEST(page_name, FourDigitsAtLeast) {
   EXPECT_EQ(page_name(7), "0007.html");
   EXPECT_EQ(page_name(9999), "9999.html");
   EXPECT_EQ(page_name(12345), "12345.html");
+  EXPECT_EQ(page_name(2147483647), "2147483647.html");
+  // As "%.4d" writes a negative number: the sign before four digits.
+  EXPECT_EQ(page_name(-1), "-0001.html");
+  EXPECT_EQ(page_name(-2147483647 - 1), "-2147483648.html");
 }
 
 TEST(write_comment, WritesTheValueAsGiven) {

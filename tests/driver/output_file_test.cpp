@@ -1,0 +1,95 @@
+#include "driver/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "e2e/archive_tree.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int mode_of(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return -1;
+  return static_cast<int>(status.st_mode & 07777);
+}
+
+class scoped_umask {
+ public:
+  explicit scoped_umask(mode_t mask) : saved_(::umask(mask)) {}
+  ~scoped_umask() { ::umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+class OutputFile : public testing::Test {
+ protected:
+  void SetUp() override { reset_settings(); }
+
+  scoped_temp_dir dir_;
+};
+
+}  // namespace
+
+TEST_F(OutputFile, NewFileGetsFilemodeWhateverTheUmaskAndNothingElseIsLeft) {
+  scoped_umask mask(077);
+  struct {
+    const char* label;
+    long filemode;
+  } cases[] = {{"default", 0666}, {"narrow", 0640}, {"read only", 0444}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings.filemode = c.filemode;
+    std::string path = dir_.file(std::string(c.label) + ".html");
+    publish_file(path, "<p>\n");
+    EXPECT_EQ(read_file(path), "<p>\n");
+    EXPECT_EQ(mode_of(path), c.filemode);
+  }
+  EXPECT_EQ(file_names(dir_.path()),
+            (std::vector<std::string>{"default.html", "narrow.html", "read only.html"}));
+}
+
+TEST_F(OutputFile, ExistingFileIsReplacedWholeAndKeepsItsPermissionBits) {
+  std::string path = dir_.file("index.html");
+  write_file(path, "old text that is longer than the new one\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  publish_file(path, "new\n");
+  EXPECT_EQ(read_file(path), "new\n");
+  EXPECT_EQ(mode_of(path), 0604);
+  EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{"index.html"});
+}
+
+TEST_F(OutputFile, PartsWrittenInTurnArriveOnlyWhenPublished) {
+  std::string path = dir_.file("thread.html");
+  write_file(path, "old\n");
+  output_file file(path);
+  file.write("<ul>\n");
+  file.write("");
+  file.write(std::string(100000, 'x'));
+  file.write("</ul>\n");
+  EXPECT_EQ(read_file(path), "old\n");
+  file.publish();
+  EXPECT_EQ(read_file(path), "<ul>\n" + std::string(100000, 'x') + "</ul>\n");
+}
+
+TEST_F(OutputFile, UnpublishedFileLeavesNothingBehind) {
+  std::string path = dir_.file("0001.html");
+  {
+    output_file file(path);
+    file.write("half a page");
+  }
+  write_file(dir_.file("0002.html"), "earlier page\n");
+  {
+    output_file file(dir_.file("0002.html"));
+    file.write("half of its replacement");
+  }
+  EXPECT_FALSE(file_exists(path));
+  EXPECT_EQ(read_file(dir_.file("0002.html")), "earlier page\n");
+  EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{"0002.html"});
+}
