@@ -46,8 +46,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
 // The mailbox, read block by block as the files are written.
 class mailbox_blocks {
  public:
-  explicit mailbox_blocks(const std::string& path)
-      : path_(path), buffer_(new char[read_block]) {
+  explicit mailbox_blocks(const std::string& path) : path_(path), buffer_(new char[read_block]) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail("cannot open", path);
     struct stat status;

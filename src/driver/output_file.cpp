@@ -56,8 +56,7 @@ bool link_unnamed(int fd, const std::string& target) {
   }
   char proc_path[40];
   std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc_path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return false;
+  if (::linkat(AT_FDCWD, proc_path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
   empty_path_links = false;
   return true;
 }
@@ -155,8 +154,8 @@ bool output_file::link_to_temp_name() {
 void output_file::replace_by_rename() {
   struct stat old_status;
   bool existed = ::stat(path_.c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
-  unsigned long mode = existed ? (old_status.st_mode & 07777)
-                               : static_cast<unsigned long>(settings.filemode);
+  unsigned long mode =
+      existed ? (old_status.st_mode & 07777) : static_cast<unsigned long>(settings.filemode);
   if (::chmod(temp_.c_str(), static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
   if (::rename(temp_.c_str(), path_.c_str()) != 0) fail_write();
   temp_.clear();

@@ -9,8 +9,8 @@ void list_by_date(std::string& out, const flush_hook& flush) {
   }
 }
 
-void write_date_index(const std::string& dir, const std::string& label,
-                      const std::string& archives, const std::string& about) {
+void write_date_index(const std::string& dir, const std::string& label, const std::string& archives,
+                      const std::string& about) {
   index_output page(dir, index_kind::date);
   append_index_head(page.text, index_kind::date, label, archives, about);
   list_by_date(page.text, page.flush());

@@ -50,20 +50,28 @@ bool has_end_anchor(index_kind kind) {
 
 std::string_view index_word(index_kind kind) {
   switch (kind) {
-    case index_kind::date: return "date";
-    case index_kind::thread: return "thread";
-    case index_kind::subject: return "subject";
-    case index_kind::author: return "author";
+    case index_kind::date:
+      return "date";
+    case index_kind::thread:
+      return "thread";
+    case index_kind::subject:
+      return "subject";
+    case index_kind::author:
+      return "author";
   }
   return "";
 }
 
 const std::string& index_file(index_kind kind) {
   switch (kind) {
-    case index_kind::date: return settings.date_index_file;
-    case index_kind::thread: return settings.thread_index_file;
-    case index_kind::subject: return settings.subject_index_file;
-    case index_kind::author: return settings.author_index_file;
+    case index_kind::date:
+      return settings.date_index_file;
+    case index_kind::thread:
+      return settings.thread_index_file;
+    case index_kind::subject:
+      return settings.subject_index_file;
+    case index_kind::author:
+      return settings.author_index_file;
   }
   return settings.date_index_file;
 }

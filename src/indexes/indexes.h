@@ -16,8 +16,8 @@
 // Each writes its whole page into `dir` under its file name from settings
 // (date_index_file, ...), or ends the run through fatal_error.
 // REQUIRES: the store is complete and threaded (build_threads has run).
-void write_date_index(const std::string& dir, const std::string& label,
-                      const std::string& archives, const std::string& about);
+void write_date_index(const std::string& dir, const std::string& label, const std::string& archives,
+                      const std::string& about);
 void write_thread_index(const std::string& dir, const std::string& label,
                         const std::string& archives, const std::string& about);
 void write_subject_index(const std::string& dir, const std::string& label,

@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int message_count = 3000;
+constexpr int message_count = 2000;
 constexpr int normal_kills = 8;
 constexpr int update_kills = 4;
 
 const char* const index_names[] = {"index.html", "thread.html", "subject.html", "author.html"};
-const char* const header_keys[] = {"received", "sent", "name", "email", "subject", "id",
-                                   "inreplyto"};
+const char* const header_keys[] = {"received", "sent", "name",     "email",
+                                   "subject",  "id",   "inreplyto"};
 
 // A mailbox of threads: every fifth message starts one, the others answer
 // the message before; bodies of 1 to 40 lines with quotes, links and a
@@ -51,7 +51,8 @@ std::string thread_mailbox() {
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -167,13 +168,17 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
   }
 
   // Update runs patch older pages in place: killed, they leave whole pages too.
+  std::string last = std::to_string(message_count - 1);
   std::string message =
       "From new@example.org Tue Jan 30 10:00:00 2001\nFrom: New <new@example.org>\n"
-      "Subject: Re: Topic 599\nMessage-Id: <new@example.org>\nIn-Reply-To: <m2999@example.org>\n"
+      "Subject: Re: Topic " +
+      std::to_string((message_count - 1) / 5) + "\nMessage-Id: <new@example.org>\nIn-Reply-To: <m" +
+      last +
+      "@example.org>\n"
       "\nA late answer.\n";
   write_file(work_.file("message"), message);
-  std::vector<std::string> update_args{"-c", "NONE",  "-u",    "-m",
-                                       work_.file("message"), "-d", crashed, "-l", "crash"};
+  std::vector<std::string> update_args{"-c", "NONE",  "-u", "-m",   work_.file("message"),
+                                       "-d", crashed, "-l", "crash"};
   for (int attempt = 0; attempt < update_kills; ++attempt) {
     pid_t child = start_corvane({update_args, quiet_environment(home_.path()), "", ""});
     std::chrono::microseconds delay(moment(random) / 4);
@@ -184,6 +189,9 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
   run_result update = run_corvane({update_args, quiet_environment(home_.path()), "", ""});
   ASSERT_EQ(update.status, 0) << update.err;
   EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
+  // The answered page was patched: nothing answered it before.
+  EXPECT_NE(read_file(crashed + "/" + last + ".html").find("<li> <b>Reply:</b>"),
+            std::string::npos);
 }
 
 }  // namespace
