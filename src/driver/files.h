@@ -3,6 +3,7 @@
 #define CORVANE_DRIVER_FILES_H
 
 #include <string>
+#include <vector>
 
 // True when `path` names a directory (following links); false when its
 // status cannot be read.
@@ -11,6 +12,10 @@ bool is_directory(const std::string& path);
 // True when `path` names a regular file (following links); false when its
 // status cannot be read.
 bool is_regular_file(const std::string& path);
+
+// The names of the entries of directory `dir` ("." and ".." left out),
+// sorted bytewise; empty when it cannot be read.
+std::vector<std::string> directory_names(const std::string& dir);
 
 // Creates the output directory with settings.dirmode unless it is already
 // a directory; sets the bits explicitly so the umask does not matter.

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <sys/stat.h>
+
 #include <new>
 
 #include "dates/clock.h"
@@ -52,6 +54,10 @@ void run_update() {
 }
 
 int run_program(int argc, char** argv) {
+  // Every file and directory a run makes gets its mode set explicitly, so
+  // the umask never decides one. Cleared, it lets each new page be made
+  // with its final mode at once instead of needing a chmod of its own.
+  mode_t saved_mask = ::umask(0);
   try {
     settle_settings(argc, argv);
     read_now();
@@ -64,5 +70,6 @@ int run_program(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     fatal_error("Ran out of memory!");
   }
+  ::umask(saved_mask);
   return 0;
 }

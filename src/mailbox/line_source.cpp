@@ -73,11 +73,12 @@ void line_source::refill() {
     return;
   }
   // A NUL would end the line for every text function that follows; it is
-  // read as a blank instead.
+  // read as a question mark instead, never as a blank, which would let
+  // "From\0x" pass for the start of a separator line.
   char* fresh = buffer_.get() + end_;
   char* fresh_end = fresh + got;
   while (char* nul = static_cast<char*>(std::memchr(fresh, '\0', fresh_end - fresh))) {
-    *nul = ' ';
+    *nul = '?';
     fresh = nul + 1;
   }
   end_ += static_cast<std::size_t>(got);

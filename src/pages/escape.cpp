@@ -1,19 +1,56 @@
 #include "pages/escape.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Page text is mostly plain: it is scanned eight bytes at a time, and only
+// a group that holds one of the three characters is looked at byte by byte.
+constexpr std::uint64_t low_bits = 0x0101010101010101;
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+// True when a byte of `group` equals `c`: the bytes equal to `c` become zero
+// after the exclusive or, and only a zero byte borrows into its high bit
+// without having had it set.
+constexpr bool holds_byte(std::uint64_t group, unsigned char c) {
+  std::uint64_t x = group ^ (low_bits * c);
+  return ((x - low_bits) & ~x & high_bits) != 0;
+}
+
+bool needs_escape(const char* group_start) {
+  std::uint64_t group;
+  std::memcpy(&group, group_start, sizeof group);
+  return holds_byte(group, '<') || holds_byte(group, '>') || holds_byte(group, '&');
+}
+
+std::string_view entity_for(char c) {
+  switch (c) {
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    default: return {};
+  }
+}
+
+}  // namespace
+
 void append_escaped_html(std::string& out, std::string_view text) {
   // Runs of plain text go over in one piece.
   std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::string_view entity;
-    switch (text[i]) {
-      case '<': entity = "&lt;"; break;
-      case '>': entity = "&gt;"; break;
-      case '&': entity = "&amp;"; break;
-      default: continue;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= sizeof(std::uint64_t) && !needs_escape(text.data() + i)) {
+      i += sizeof(std::uint64_t);
+      continue;
     }
-    out.append(text.data() + plain, i - plain);
-    out += entity;
-    plain = i + 1;
+    std::string_view entity = entity_for(text[i]);
+    if (!entity.empty()) {
+      out.append(text.data() + plain, i - plain);
+      out += entity;
+      plain = i + 1;
+    }
+    ++i;
   }
   out.append(text.data() + plain, text.size() - plain);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "driver/files.h"
 #include "driver/settings.h"
 #include "mailbox/extract.h"
 #include "pages/article_writer.h"
@@ -57,11 +56,12 @@ void read_old_headers(const std::string& dir) {
     std::fputs("Reading old headers...    ", stdout);
     std::fflush(stdout);
   }
+  page_directory pages(dir);
   std::int32_t n = 0;
   while (true) {
     // Whole lines, not 999-byte pieces: an escaped value can be five times
     // as long as its field (239 "&" of a reference become 1195 bytes).
-    auto lines = read_head_lines(path_in_dir(dir, page_name(n)), header_lines);
+    auto lines = read_head_lines(pages, page_name(n), header_lines);
     if (!lines) break;
     insert_message(n, fields_from_header_lines(*lines), body);
     // The store holds the fields now; the sort orders read them from there.

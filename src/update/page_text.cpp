@@ -12,6 +12,9 @@
 namespace {
 
 constexpr std::size_t read_block = 8192;
+// The seven header lines of a page take about 300 bytes: a smaller first
+// block copies less, and longer heads simply take another read.
+constexpr std::size_t head_block = 2048;
 
 // Closes the descriptor when the scope ends.
 struct open_file {
@@ -21,24 +24,43 @@ struct open_file {
   }
 };
 
-// Appends up to one block to `text`; gives the number read, 0 at the end
-// or on an error.
-std::size_t read_more(int fd, std::string& text) {
-  char block[read_block];
+// Appends up to `size` bytes to `text`; gives the number read, 0 at the
+// end or on an error.
+std::size_t read_more(int fd, std::string& text, std::size_t size) {
+  std::size_t old_size = text.size();
+  text.resize(old_size + size);
   ssize_t got;
   do {
-    got = ::read(fd, block, sizeof block);
+    got = ::read(fd, text.data() + old_size, size);
   } while (got < 0 && errno == EINTR);
-  if (got <= 0) return 0;
-  text.append(block, static_cast<std::size_t>(got));
-  return static_cast<std::size_t>(got);
+  text.resize(old_size + static_cast<std::size_t>(got > 0 ? got : 0));
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> read_head_lines(const std::string& path,
+page_directory::page_directory(const std::string& dir)
+    : fd_(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+page_directory::~page_directory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int page_directory::open_file(const std::string& name) {
+  if (fd_ < 0) return -1;
+  if (keep_access_time_) {
+    int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    // Only the owner of a file may keep its access time.
+    if (fd >= 0 || errno != EPERM) return fd;
+    keep_access_time_ = false;
+  }
+  return ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+std::optional<std::vector<std::string>> read_head_lines(page_directory& dir,
+                                                        const std::string& name,
                                                         std::size_t count) {
-  open_file file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  open_file file{dir.open_file(name)};
   if (file.fd < 0) return std::nullopt;
   std::vector<std::string> lines;
   std::string text;
@@ -54,7 +76,7 @@ std::optional<std::vector<std::string>> read_head_lines(const std::string& path,
     }
     scanned = text.size();
     if (at_end) break;
-    at_end = read_more(file.fd, text) == 0;
+    at_end = read_more(file.fd, text, text.empty() ? head_block : read_block) == 0;
   }
   if (lines.size() < count && line_start < text.size())
     lines.emplace_back(text, line_start, std::string::npos);

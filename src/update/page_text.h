@@ -8,12 +8,35 @@
 #include <string_view>
 #include <vector>
 
-// The first `count` lines of the file at `path`, each with its line end if
-// it has one; fewer when the file has fewer lines (a last line without line
-// end counts). Reads in large blocks and stops at the block that holds the
-// last line wanted, so a page costs one read in the usual case. nullopt
-// when the file cannot be opened; a read error ends the lines read so far.
-std::optional<std::vector<std::string>> read_head_lines(const std::string& path,
+// A directory whose files are read one by one by name: the directory's
+// own path is walked once, not again for every file, and reading does not
+// update the files' access times where the owner of the process may ask
+// for that.
+class page_directory {
+ public:
+  // Opens `dir`; when that fails, no file of it can be opened.
+  explicit page_directory(const std::string& dir);
+  ~page_directory();
+  page_directory(const page_directory&) = delete;
+  page_directory& operator=(const page_directory&) = delete;
+
+  // A descriptor for reading the file `name` of the directory, or -1 when
+  // it cannot be opened. The caller closes it.
+  int open_file(const std::string& name);
+
+ private:
+  int fd_;
+  bool keep_access_time_ = true;  // cleared when the kernel refuses it
+};
+
+// The first `count` lines of the file `name` in `dir`, each with its line
+// end if it has one; fewer when the file has fewer lines (a last line
+// without line end counts). Reads in blocks and stops at the block that
+// holds the last line wanted, so a page costs one read in the usual case.
+// nullopt when the file cannot be opened; a read error ends the lines read
+// so far.
+std::optional<std::vector<std::string>> read_head_lines(page_directory& dir,
+                                                        const std::string& name,
                                                         std::size_t count);
 
 // The whole text of the file at `path`, or nullopt when it cannot be opened

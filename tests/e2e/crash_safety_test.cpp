@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "e2e/archive_tree.h"
-#include "support/child_process.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -152,7 +151,7 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
     std::chrono::microseconds delay(moment(random));
     SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed after " +
                  std::to_string(delay.count()) + " us");
-    killed += kill_corvane_after(child, delay) ? 1 : 0;
+    killed += kill_after(child, delay) ? 1 : 0;
     EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
   }
   // The kills fall inside the time a whole run took, so most hit a run.
@@ -183,7 +182,7 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
     pid_t child = start_corvane({update_args, quiet_environment(home_.path()), "", ""});
     std::chrono::microseconds delay(moment(random) / 4);
     SCOPED_TRACE("update attempt " + std::to_string(attempt));
-    kill_corvane_after(child, delay);
+    kill_after(child, delay);
     EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
   }
   run_result update = run_corvane({update_args, quiet_environment(home_.path()), "", ""});

@@ -1,22 +1,16 @@
 // Runs that cannot write a page: on a full filesystem or over the file size
 // limit. The run ends with "Couldn't write", every page that was there
 // before is still whole, and no temporary file is left behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "browser/hostile_fixtures.h"
 #include "e2e/archive_tree.h"
+#include "hostile/hostile_fixtures.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -47,60 +41,14 @@ class small_filesystem {
   bool mounted_ = false;
 };
 
-struct limited_result {
-  int status = -1;
-  std::string err;
-};
-
-// Runs corvane with `args` and `env`, standard input from `input_file`
-// ("" for none), and each file it writes limited to `file_limit` bytes (0:
-// no limit). Writing past the limit fails with EFBIG instead of a signal.
-limited_result run_with_file_limit(const std::vector<std::string>& args,
-                                   const std::map<std::string, std::string>& env,
-                                   const std::string& input_file, std::size_t file_limit) {
-  std::vector<std::string> texts = {CORVANE_BINARY};
-  texts.insert(texts.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_texts;
-  for (const auto& [key, value] : env) env_texts.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& text : env_texts) envp.push_back(text.data());
-  envp.push_back(nullptr);
-
-  limited_result result;
-  int err[2];
-  if (::pipe2(err, O_CLOEXEC) != 0) return result;
-  pid_t child = ::fork();
-  if (child == 0) {
-    int input = ::open(input_file.empty() ? "/dev/null" : input_file.c_str(), O_RDONLY);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    if (file_limit > 0) {
-      rlimit limit{file_limit, file_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(err[1]);
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(err[0], buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    result.err.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(err[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
+// Runs corvane with `args` and `env`, standard input `input`, and each
+// file it writes limited to `file_limit` bytes (0: no limit).
+run_result run_with_file_limit(const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env,
+                               const std::string& input, std::size_t file_limit) {
+  process_request request = corvane_process({args, env, input, ""});
+  request.file_size_limit = file_limit;
+  return run_process(request);
 }
 
 // A message of the test mailboxes; `body_bytes` of text in lines of 70.
@@ -151,13 +99,13 @@ TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
   }
   write_file(work_.file("small.mbox"), small);
   write_file(work_.file("big.mbox"), with_big_page);
-  limited_result first =
+  run_result first =
       run_with_file_limit({"-m", work_.file("small.mbox"), "-d", dir, "-l", "x"}, env_, "", 0);
   ASSERT_EQ(first.status, 0) << first.err;
   std::map<std::string, std::string> before = snapshot(dir);
   ASSERT_EQ(before.size(), 12u);
 
-  limited_result full = run_with_file_limit(
+  run_result full = run_with_file_limit(
       {"-x", "-m", work_.file("big.mbox"), "-d", dir, "-l", "x"}, env_, "", file_limit);
   EXPECT_EQ(full.status, 255);
   EXPECT_EQ(full.err, couldnt_write(dir + "/0005.html"));
@@ -171,7 +119,7 @@ TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
 TEST_F(disk_full_test, PatchThatCannotBeWrittenKeepsTheOldPage) {
   std::string dir = work_.file("archive");
   write_file(work_.file("two.mbox"), message(0, 3000) + message(1, 100));
-  limited_result first =
+  run_result first =
       run_with_file_limit({"-m", work_.file("two.mbox"), "-d", dir, "-l", "x"}, env_, "", 0);
   ASSERT_EQ(first.status, 0) << first.err;
   std::map<std::string, std::string> before = snapshot(dir);
@@ -181,8 +129,8 @@ TEST_F(disk_full_test, PatchThatCannotBeWrittenKeepsTheOldPage) {
   // two new Reply lines.
   std::size_t file_limit = answered_page.size() + 16;
   write_file(work_.file("reply.mbox"), message(2, 100, "In-Reply-To: <m0@x.org>\n"));
-  limited_result update = run_with_file_limit({"-u", "-i", "-d", dir, "-l", "x"}, env_,
-                                              work_.file("reply.mbox"), file_limit);
+  run_result update = run_with_file_limit({"-u", "-i", "-d", dir, "-l", "x"}, env_,
+                                              read_file(work_.file("reply.mbox")), file_limit);
   EXPECT_EQ(update.status, 255);
   EXPECT_EQ(update.err, couldnt_write(dir + "/0000.html"));
   EXPECT_EQ(read_file(dir + "/0000.html"), answered_page);

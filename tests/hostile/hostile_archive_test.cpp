@@ -1,80 +1,48 @@
 // Whole runs of the corvane binary over mailboxes written by an attacker
-// (tests/hostile/fixtures) and over mailboxes built to be deep or large:
-// every run completes, every message reaches a page of its own under its own
-// number, no page carries markup that runs, loads or restyles anything, the
+// (tests/hostile/fixtures) and over mailboxes built to be deep or large,
+// checked without a browser: every run completes, every message reaches a
+// page of its own under its own number with its words in the text a reader
+// sees, no page carries markup that runs, loads or restyles anything, the
 // header comments end where the writer ended them, and every link holds.
-//
-// Every payload in the fixtures that would run script sets document.title to
-// "CORVANE-PWNED"; every message ends with a line "end of message <name>-<n>"
-// outside any HTML passage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "e2e/archive_tree.h"
+#include "hostile/hostile_fixtures.h"
 #include "hostile/parsed_page.h"
 #include "pages/markup_audit.h"
-#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  return std::string(CORVANE_SOURCE_DIR) + "/tests/hostile/fixtures/" + name + ".mbox";
-}
+constexpr const char* index_files[] = {"index.html", "thread.html", "subject.html", "author.html"};
 
-std::string page_file(std::int32_t n) {
+std::string page_file(std::size_t n) {
   char name[32];
-  std::snprintf(name, sizeof name, "%.4d.html", n);
+  std::snprintf(name, sizeof name, "%04zu.html", n);
   return name;
 }
 
-// A normal run over `mbox` into a fresh directory, with a fixed clock and
-// zone and no configuration file.
-class converted_archive {
- public:
-  // `settings`: environment variables such as CV_SHOWHTML for the run.
-  explicit converted_archive(const std::string& mbox,
-                             const std::map<std::string, std::string>& settings = {}) {
-    std::map<std::string, std::string> env = quiet_environment(home_.path());
-    env.insert(settings.begin(), settings.end());
-    result_ =
-        run_corvane({{"-c", "NONE", "-m", mbox, "-d", out_dir(), "-l", "hostile"}, env, "", ""});
-  }
+// The article pages of `dir`: the names made of digits and ".html".
+std::vector<std::string> article_pages(const std::string& dir) {
+  std::vector<std::string> pages;
+  for (const std::string& name : file_names(dir))
+    if (name.size() > 5 && name.find_first_not_of("0123456789") == name.size() - 5 &&
+        name.ends_with(".html"))
+      pages.push_back(name);
+  return pages;
+}
 
-  std::string out_dir() const { return work_.file("out"); }
-  std::string page(std::int32_t n) const { return read_file(out_dir() + "/" + page_file(n)); }
-  bool has_page(std::int32_t n) const { return file_exists(out_dir() + "/" + page_file(n)); }
-  const run_result& result() const { return result_; }
-
- private:
-  scoped_temp_dir home_;
-  scoped_temp_dir work_;
-  run_result result_;
-};
-
-struct fixture_case {
-  const char* name;
-  std::int32_t messages;
-  // Messages that answer themselves, sit in a ring of replies or answer a
-  // message of a ring: they are in no thread, so the thread index has no
-  // anchor for them, yet their pages link to it.
-  std::vector<std::int32_t> unthreaded;
-};
-
-// The fixtures and the number of messages each must give: nothing forged
-// from a long line, a NUL or a stray carriage return, nothing lost.
-const fixture_case fixtures[] = {
-    {"headers", 4, {1}},   {"html", 9, {}},         {"long_lines", 2, {}},
-    {"bytes", 2, {}},      {"crlf", 3, {}},         {"mixed", 2, {}},
-    {"lf_with_cr", 2, {}}, {"no_separator", 2, {}}, {"cycles", 4, {0, 1, 2, 3}},
-};
-
-constexpr const char* index_files[] = {"index.html", "thread.html", "subject.html", "author.html"};
+// "0000.html" to the page of message count - 1.
+std::vector<std::string> page_files(std::size_t count) {
+  std::vector<std::string> pages;
+  for (std::size_t n = 0; n < count; ++n) pages.push_back(page_file(n));
+  return pages;
+}
 
 // The comments a page may hold: its seven header comments first, then only
 // the marker comments of the writer.
@@ -95,128 +63,189 @@ std::vector<std::string> unexpected_comments(const std::vector<std::string>& com
   return wrong;
 }
 
-// The pages and indexes of one converted fixture carry no active markup,
-// and each page only its own comments.
-void check_markup(const fixture_case& c, const converted_archive& archive) {
-  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
-  for (std::int32_t n = 0; n < c.messages; ++n) {
-    SCOPED_TRACE(page_file(n));
-    markup_audit audit = audit_markup(archive.page(n));
+// No file of the archive in `dir` carries active markup, and each of its
+// `messages` article pages only its own comments.
+void expect_clean_markup(const std::string& dir, std::size_t messages) {
+  std::vector<std::string> articles = page_files(messages);
+  for (const std::string& name : file_names(dir)) {
+    SCOPED_TRACE(name);
+    markup_audit audit = audit_markup(read_file(dir + "/" + name));
     EXPECT_EQ(audit.findings, std::vector<std::string>{});
-    EXPECT_EQ(unexpected_comments(audit.comments), std::vector<std::string>{});
+    if (std::find(articles.begin(), articles.end(), name) != articles.end()) {
+      EXPECT_EQ(unexpected_comments(audit.comments), std::vector<std::string>{});
+    }
   }
-  for (const char* index : index_files) {
-    SCOPED_TRACE(index);
-    EXPECT_EQ(audit_markup(read_file(archive.out_dir() + "/" + index)).findings,
-              std::vector<std::string>{});
-  }
+}
+
+// Every word of `words` is in the text a reader sees of `page`, not in an
+// attribute or a comment.
+void expect_visible_words(const std::string& page, const std::vector<std::string>& words) {
+  std::string text = parse_page(page).text;
+  for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+// The links of the fixture's archive that have nowhere to land: the
+// thread-index links of its unthreaded messages.
+std::vector<std::string> unthreaded_links(const hostile_fixture& fixture) {
+  std::vector<std::string> links;
+  for (int n : fixture.unthreaded)
+    links.push_back(page_file(static_cast<std::size_t>(n)) + ": thread.html#" + std::to_string(n));
+  return links;
+}
+
+// The thread index of `dir` has an anchor for the first, the middle and the
+// last of `count` messages.
+void expect_thread_anchors(const std::string& dir, int count) {
+  std::string threads = read_file(dir + "/thread.html");
+  for (int n : {0, count / 2, count - 1})
+    EXPECT_NE(threads.find("<a name=\"" + std::to_string(n) + "\">"), std::string::npos) << n;
+}
+
+// Converts the generated mailbox text `mailbox` of `count` messages in
+// `work` with the first rendering and checks that the run completes with a
+// page for each message. Gives the archive's directory.
+std::string convert_generated(const scoped_temp_dir& work, const std::string& mailbox, int count) {
+  write_file(work.file("mbox"), mailbox);
+  std::string dir = work.file("out");
+  run_result result = convert_mailbox(work.file("mbox"), dir, body_renderings().front(), work.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(article_pages(dir).size(), static_cast<std::size_t>(count));
+  return dir;
 }
 
 }  // namespace
 
-TEST(HostileArchive, EveryMessageReachesItsOwnPage) {
-  for (const fixture_case& c : fixtures) {
-    SCOPED_TRACE(c.name);
-    converted_archive archive(fixture(c.name));
-    ASSERT_EQ(archive.result().status, 0) << archive.result().err;
-    EXPECT_EQ(archive.result().err, "");
-    for (std::int32_t n = 0; n < c.messages; ++n) {
-      SCOPED_TRACE(page_file(n));
-      // In the text a reader sees, not in an attribute or a comment.
-      EXPECT_NE(parse_page(archive.page(n))
-                    .text.find("end of message " + std::string(c.name) + "-" + std::to_string(n)),
-                std::string::npos);
-    }
-    EXPECT_FALSE(archive.has_page(c.messages));
-    for (const char* index : index_files)
-      EXPECT_TRUE(file_exists(archive.out_dir() + "/" + index)) << index;
-    std::vector<std::string> unthreaded_links;
-    for (std::int32_t n : c.unthreaded)
-      unthreaded_links.push_back(page_file(n) + ": thread.html#" + std::to_string(n));
-    EXPECT_EQ(broken_parsed_links(archive.out_dir()), unthreaded_links);
-  }
-}
-
-TEST(HostileArchive, PagesCarryNoActiveMarkupAndOnlyTheirOwnComments) {
-  for (const char* showhtml : {"0", "1"}) {
-    for (const char* showheaders : {"0", "1"}) {
-      for (const fixture_case& c : fixtures) {
-        SCOPED_TRACE(std::string(c.name) + " showhtml " + showhtml + " showheaders " + showheaders);
-        check_markup(c, converted_archive(fixture(c.name), {{"CV_SHOWHTML", showhtml},
-                                                            {"CV_SHOWHEADERS", showheaders}}));
+TEST(HostileArchive, EveryRenderingRunsNothingAndShowsEveryMessage) {
+  scoped_temp_dir home;
+  for (const body_rendering& rendering : body_renderings()) {
+    for (const hostile_fixture& fixture : hostile_fixtures()) {
+      SCOPED_TRACE(fixture.name + " " + rendering.name);
+      std::string dir = home.file(fixture.name + "-" + rendering.name);
+      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, home.path());
+      ASSERT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+      // Nothing forged from a long line, a NUL or a stray carriage return,
+      // nothing lost.
+      EXPECT_EQ(article_pages(dir), page_files(fixture.words.size()));
+      for (const char* index : index_files) EXPECT_TRUE(file_exists(dir + "/" + index)) << index;
+      for (std::size_t n = 0; n < fixture.words.size(); ++n) {
+        SCOPED_TRACE(page_file(n));
+        expect_visible_words(read_file(dir + "/" + page_file(n)), fixture.words[n]);
       }
+      expect_clean_markup(dir, fixture.words.size());
+      EXPECT_EQ(broken_parsed_links(dir), unthreaded_links(fixture));
     }
   }
 }
 
-// A reply chain as deep as the mailbox is long, and a large mailbox in date
-// order (whose date order is a chain too): the run must not go as deep as
-// the data.
-TEST(HostileArchive, DeepReplyChainAndLargeDateOrderedMailbox) {
+// What the hostile mailboxes must give beyond safety: long lines and NULs
+// forge nothing, CR LF mailboxes are read, passages are recognised.
+TEST(HostileArchive, MalformedInputIsReadAsMeant) {
+  scoped_temp_dir home;
+  const body_rendering& html = body_renderings().front();
   struct {
     const char* label;
-    std::int32_t messages;
-    bool chain;
+    const char* fixture;
+    int page;
+    std::string expected;  // a text the page holds
   } cases[] = {
-      {"reply chain of 2000", 2000, true},
-      {"20000 messages in date order", 20000, false},
+      {"a blank piece does not end a header", "passages", 13, "<!-- name=\"Real\" -->\n"},
+      {"a forged separator stays in its body", "passages", 12,
+       "<br>\nSubject: forged &lt;script&gt;"},
+      {"a long line's second piece opens no passage", "passages", 11,
+       "\n&lt;html&gt;&lt;img src=x onerror="},
+      {"a NUL in a separator line is read as a question mark", "bytes", 0,
+       "\nFrom?forged Tue Jan 14 10:00:00 1997<br>\n"},
+      {"CR LF: fields without CR", "crlf", 1, "<!-- subject=\"Re: crlf\" -->\n"},
+      {"CR LF: the reply is found", "crlf", 1, "<li> <b>In reply to:</b> <a href=\"0000.html\">"},
+      {"CR LF: passage and signature", "crlf", 1, "\n<b>canaryC1</b>\n\n<pre>\n-- \nsig\n</pre>\n"},
+      {"LF first: stray CRs stay", "lf_with_cr", 2, "bare\rcarriage return<br>\n"},
+      {"LF first: a passage line ending in CR LF", "lf_with_cr", 3, "\n<b>canaryR3</b>\n"},
+      {"lines before the first separator are a message", "no_separator", 0,
+       "<!-- name=\"Orphan\" -->\n"},
+      {"a message in a ring links the one it answers", "cycles", 3,
+       "<li> <b>In reply to:</b> <a href=\"0005.html\">"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    scoped_temp_dir input;
-    std::string mailbox;
-    mailbox.reserve(static_cast<std::size_t>(c.messages) * 200);
-    for (std::int32_t n = 0; n < c.messages; ++n) {
-      // One message a minute from 1 January 2001 on: the separator dates
-      // ascend with the numbers.
-      int minutes = n % 60, hours = n / 60 % 24, day = 1 + n / 1440;
-      char separator[80];
-      std::snprintf(separator, sizeof separator, "From m%d@x.org Mon Jan %2d %02d:%02d:00 2001\n",
-                    n, day, hours, minutes);
-      mailbox += separator;
-      mailbox += "Message-Id: <m" + std::to_string(n) + "@x.org>\n";
-      if (c.chain && n > 0) mailbox += "In-Reply-To: <m" + std::to_string(n - 1) + "@x.org>\n";
-      mailbox += std::string("Subject: ") + (c.chain && n > 0 ? "Re: " : "") + "topic " +
-                 std::to_string(c.chain ? 0 : n) + "\n\n";
-      mailbox += "end of message deep-" + std::to_string(n) + "\n";
+    std::string dir = home.file(c.fixture);
+    if (!file_exists(dir)) {
+      ASSERT_EQ(convert_mailbox(fixture_mailbox({c.fixture, {}}), dir, html, home.path()).status, 0);
     }
-    write_file(input.file("mbox"), mailbox);
-    converted_archive archive(input.file("mbox"));
-    ASSERT_EQ(archive.result().status, 0) << archive.result().err;
-    EXPECT_TRUE(archive.has_page(c.messages - 1));
-    EXPECT_FALSE(archive.has_page(c.messages));
-    std::int32_t last = c.messages - 1;
-    EXPECT_NE(archive.page(last).find("end of message deep-" + std::to_string(last)),
+    EXPECT_NE(read_file(dir + "/" + page_file(static_cast<std::size_t>(c.page))).find(c.expected),
               std::string::npos);
-    std::string threads = read_file(archive.out_dir() + "/thread.html");
-    for (std::int32_t n : {0, c.messages / 2, last})
-      EXPECT_NE(threads.find("<a name=\"" + std::to_string(n) + "\">"), std::string::npos) << n;
-    if (c.chain) {
-      EXPECT_NE(archive.page(last).find("<b>In reply to:</b> <a href=\"" + page_file(last - 1)),
+  }
+}
+
+// A thread as long as the mailbox: nothing recurses as deep as the chain.
+TEST(HostileArchive, ReplyChainOfTwoThousandMessages) {
+  constexpr int count = 2000;
+  scoped_temp_dir work;
+  std::string dir = convert_generated(work, reply_chain_mailbox(count), count);
+  ASSERT_FALSE(testing::Test::HasFailure());
+  for (std::size_t n = 0; n < count; ++n) {
+    std::string page = read_file(dir + "/" + page_file(n));
+    SCOPED_TRACE(page_file(n));
+    EXPECT_NE(page.find("word" + std::to_string(n) + "<br>\n"), std::string::npos);
+    if (n > 0) {
+      EXPECT_NE(page.find("<b>In reply to:</b> <a href=\"" + page_file(n - 1) + "\">"),
                 std::string::npos);
     }
+    if (n + 1 < count) {
+      EXPECT_NE(page.find("<b>Next in thread:</b> <a href=\"" + page_file(n + 1) + "\">"),
+                std::string::npos);
+      EXPECT_NE(page.find("<b>Reply:</b> <a href=\"" + page_file(n + 1) + "\">"),
+                std::string::npos);
+    }
+    if (testing::Test::HasFailure()) break;
   }
+  std::string thread_index = read_file(dir + "/thread.html");
+  for (std::size_t n = 0; n < count; ++n)
+    ASSERT_NE(thread_index.find("<a href=\"" + page_file(n) + "\">"), std::string::npos) << n;
+  expect_thread_anchors(dir, count);
+}
+
+// A large mailbox in date order (whose date order is a chain too): every
+// page, the date index in order, and the thread index.
+TEST(HostileArchive, TwentyThousandMessagesInDateOrder) {
+  constexpr int count = 20000;
+  scoped_temp_dir work;
+  std::string dir = convert_generated(work, date_ordered_mailbox(count), count);
+  ASSERT_FALSE(testing::Test::HasFailure());
+  std::string date_index = read_file(dir + "/index.html");
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    std::string entry = "<li> <a href=\"" + page_file(n) + "\"><b>topic " + std::to_string(n) +
+                        "</b></a> <a name=\"" + std::to_string(n) + "\">";
+    at = date_index.find(entry, at);
+    ASSERT_NE(at, std::string::npos) << "entry " << n << " missing or out of order";
+  }
+  EXPECT_NE(read_file(dir + "/" + page_file(count - 1)).find("body 19999<br>\n"),
+            std::string::npos);
+  expect_thread_anchors(dir, count);
 }
 
 // An update run adds the whole fixture as one new message (its separator
 // lines dropped) to the archive of the fixture: the new page and every page
 // patched for it stay as clean as before.
 TEST(HostileArchive, UpdateRunKeepsPatchedPagesClean) {
-  for (const fixture_case& c : fixtures) {
-    SCOPED_TRACE(c.name);
-    converted_archive archive(fixture(c.name));
-    ASSERT_EQ(archive.result().status, 0) << archive.result().err;
-    scoped_temp_dir home;
+  scoped_temp_dir home;
+  for (const hostile_fixture& fixture : hostile_fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    std::string dir = home.file(fixture.name);
+    std::string mailbox = fixture_mailbox(fixture);
+    run_result first = convert_mailbox(mailbox, dir, body_renderings().front(), home.path());
+    ASSERT_EQ(first.status, 0) << first.err;
     run_result update =
-        run_corvane({{"-c", "NONE", "-u", "-i", "-d", archive.out_dir(), "-l", "hostile"},
+        run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "hostile"},
                      quiet_environment(home.path()),
-                     read_file(fixture(c.name)),
+                     read_file(mailbox),
                      ""});
     ASSERT_EQ(update.status, 0) << update.err;
-    EXPECT_TRUE(archive.has_page(c.messages));
-    EXPECT_NE(parse_page(archive.page(c.messages))
-                  .text.find("end of message " + std::string(c.name) + "-0"),
-              std::string::npos);
-    check_markup({c.name, c.messages + 1, {}}, archive);
+    std::size_t added = fixture.words.size();
+    EXPECT_EQ(article_pages(dir), page_files(added + 1));
+    expect_visible_words(read_file(dir + "/" + page_file(added)), fixture.words.front());
+    expect_clean_markup(dir, added + 1);
   }
 }

@@ -35,12 +35,10 @@ parsed_page parse_page(std::string_view page) {
     } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
       const GumboElement& element = node->v.element;
       if (element.tag == GUMBO_TAG_SCRIPT || element.tag == GUMBO_TAG_STYLE) continue;
-      if (element.tag == GUMBO_TAG_A) {
-        if (gumbo_get_attribute(&element.attributes, "href") != nullptr)
-          result.hrefs.push_back(attribute_value(element, "href"));
-        if (gumbo_get_attribute(&element.attributes, "name") != nullptr)
-          result.anchors.push_back(attribute_value(element, "name"));
-      }
+      if (gumbo_get_attribute(&element.attributes, "href") != nullptr)
+        result.hrefs.push_back(attribute_value(element, "href"));
+      if (element.tag == GUMBO_TAG_A && gumbo_get_attribute(&element.attributes, "name") != nullptr)
+        result.anchors.push_back(attribute_value(element, "name"));
       children = &element.children;
     } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
                node->type == GUMBO_NODE_CDATA) {
@@ -64,6 +62,11 @@ std::vector<std::string> broken_parsed_links(const std::string& dir) {
   for (const auto& [name, page] : pages) {
     for (const std::string& href : page.hrefs) {
       if (has_scheme(href)) continue;
+      // The archive never means its own page by an empty link.
+      if (href.empty()) {
+        broken.push_back(name + ": " + href);
+        continue;
+      }
       std::size_t hash = href.find('#');
       std::string path = href.substr(0, hash);
       std::string target = path.empty() ? name : path;
@@ -73,7 +76,7 @@ std::vector<std::string> broken_parsed_links(const std::string& dir) {
         holds = hash == std::string::npos ||
                 std::find(anchors.begin(), anchors.end(), href.substr(hash + 1)) != anchors.end();
       } else {
-        holds = !href.empty() && hash == std::string::npos &&
+        holds = hash == std::string::npos &&
                 std::filesystem::exists(std::filesystem::path(dir) / path);
       }
       if (!holds) broken.push_back(name + ": " + href);

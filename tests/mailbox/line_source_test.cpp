@@ -148,12 +148,12 @@ TEST(LineSource, LineEndsAreDecidedByTheFirstLine) {
   }
 }
 
-TEST(LineSource, NulIsReadAsBlank) {
-  std::string input = std::string("a\0b\n\0\nFrom \0x\n", 14);
-  EXPECT_EQ(pieces_of_file(input, 1000), "+a b\n|+ \n|+From  x\n|");
+TEST(LineSource, NulIsReadAsQuestionMark) {
+  std::string input = std::string("a\0b\n\0\nFrom\0x\n", 13);
+  EXPECT_EQ(pieces_of_file(input, 1000), "+a?b\n|+?\n|+From?x\n|");
   // A NUL never cuts a long line: it counts as one byte of its piece.
   std::string long_line = std::string(998, 'x') + std::string(3, '\0') + "\n";
-  EXPECT_EQ(pieces_of_file(long_line, 1000), "+" + rep('x', 998) + " |-  \n|");
+  EXPECT_EQ(pieces_of_file(long_line, 1000), "+" + rep('x', 998) + "?|-??\n|");
 }
 
 namespace {

@@ -404,10 +404,16 @@ TEST_F(MailboxReader, MixedLineEndsFollowTheFirstLine) {
   }
 }
 
-TEST_F(MailboxReader, NulBytesAreReadAsBlanks) {
+TEST_F(MailboxReader, NulBytesAreReadAsQuestionMarks) {
   read_box(separator_a + std::string("Subject: a\0b\n\nx\0y\nlast\n", 23));
-  EXPECT_EQ(fetch_message(0)->fields.subject, "a b");
-  EXPECT_EQ(body(0), "Subject: a b\n|\n|x y\n|last\n|");
+  EXPECT_EQ(fetch_message(0)->fields.subject, "a?b");
+  EXPECT_EQ(body(0), "Subject: a?b\n|\n|x?y\n|last\n|");
+}
+
+TEST_F(MailboxReader, NulCannotForgeASeparator) {
+  read_box(separator_a + std::string("Subject: a\n\nFrom\0x Tue Jan 14 10:00:00 1997\nend\n", 48));
+  EXPECT_EQ(store.last_message_number, 0);
+  EXPECT_EQ(body(0), "Subject: a\n|\n|From?x Tue Jan 14 10:00:00 1997\n|end\n|");
 }
 
 TEST_F(MailboxReader, ProgressCountsEveryTenMessages) {

@@ -6,14 +6,15 @@
 
 #include <string>
 
-#include "packaging/command.h"
+#include "packaging/packaging_environment.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 TEST(Delivery, RecipesOfTheReadmeBuildAConsistentArchive) {
   scoped_temp_dir home;
-  command_result result = run_command(
+  run_result result = run_process({
       {"/bin/sh", source_path("tests/packaging/deliver_test.sh"), CORVANE_BINARY, CORVANE_SOURCE_DIR},
-      packaging_environment(home.path()));
+      packaging_environment(home.path())});
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
 }

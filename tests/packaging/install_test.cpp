@@ -10,7 +10,8 @@
 #include <string>
 
 #include "driver/settings.h"
-#include "packaging/command.h"
+#include "packaging/packaging_environment.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #ifndef CORVANE_CMAKE_COMMAND
@@ -40,21 +41,21 @@ void expect_binary_works(const std::string& binary, const std::string& sample_mb
   scoped_temp_dir home;
   std::map<std::string, std::string> env = packaging_environment(home.path());
 
-  command_result usage = run_command({binary, "-z"}, env);
+  run_result usage = run_process({{binary, "-z"}, env});
   EXPECT_EQ(usage.status, 1);
   EXPECT_EQ(usage.out.rfind("  usage: corvane -upix [-m \"mbox\"]", 0), 0u) << usage.out;
   EXPECT_NE(usage.out.find(std::string("version: ") + program_version + "\n"), std::string::npos) << usage.out;
 
   scoped_temp_dir work;
-  command_result run =
-      run_command({binary, "-c", "NONE", "-m", sample_mbox, "-d", work.file("archive")}, env);
+  run_result run =
+      run_process({{binary, "-c", "NONE", "-m", sample_mbox, "-d", work.file("archive")}, env});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(file_exists(work.file("archive/index.html")));
 }
 
 std::string architecture() {
   scoped_temp_dir home;
-  command_result result = run_command({"dpkg", "--print-architecture"}, packaging_environment(home.path()));
+  run_result result = run_process({{"dpkg", "--print-architecture"}, packaging_environment(home.path())});
   EXPECT_EQ(result.status, 0) << result.err;
   return result.out.substr(0, result.out.find('\n'));
 }
@@ -64,8 +65,8 @@ std::string architecture() {
 TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
   scoped_temp_dir prefix, home;
   std::map<std::string, std::string> env = packaging_environment(home.path());
-  command_result install =
-      run_command({CORVANE_CMAKE_COMMAND, "--install", build_directory(), "--prefix", prefix.path()}, env);
+  run_result install =
+      run_process({{CORVANE_CMAKE_COMMAND, "--install", build_directory(), "--prefix", prefix.path()}, env});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
 
   std::string binary = prefix.file("bin/corvane");
@@ -75,10 +76,10 @@ TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
 
   // man finds the page by name under the prefix's manual tree.
   env["MANPATH"] = prefix.file("share/man");
-  command_result where = run_command({"man", "-w", "corvane"}, env);
+  run_result where = run_process({{"man", "-w", "corvane"}, env});
   EXPECT_EQ(where.status, 0) << where.err;
   EXPECT_EQ(where.out, man_page + "\n");
-  command_result shown = run_command({"man", "corvane"}, env);
+  run_result shown = run_process({{"man", "corvane"}, env});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("corvane - turn a Unix mailbox into a static HTML archive"), std::string::npos);
 
@@ -88,15 +89,15 @@ TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
 TEST(DebianPackage, HoldsTheBinaryAndTheManualPageAndNamesItsDependencies) {
   scoped_temp_dir output, home;
   std::map<std::string, std::string> env = packaging_environment(home.path());
-  command_result pack = run_command(
-      {CORVANE_CPACK_COMMAND, "-G", "DEB", "--config", "CPackConfig.cmake", "-B", output.path()}, env,
-      build_directory());
+  run_result pack = run_process(
+      {{CORVANE_CPACK_COMMAND, "-G", "DEB", "--config", "CPackConfig.cmake", "-B", output.path()}, env, "",
+       build_directory()});
   ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
 
   std::string deb = output.file(std::string("corvane_") + program_version + "_" + architecture() + ".deb");
   ASSERT_TRUE(file_exists(deb)) << pack.out;
 
-  command_result info = run_command({"dpkg-deb", "--info", deb}, env);
+  run_result info = run_process({{"dpkg-deb", "--info", deb}, env});
   ASSERT_EQ(info.status, 0) << info.err;
   for (const char* field : {"\n Package: corvane\n", "\n Version: 1.02\n", "\n Section: mail\n",
                             "\n Description: turn a Unix mailbox into a static HTML archive\n"})
@@ -106,7 +107,7 @@ TEST(DebianPackage, HoldsTheBinaryAndTheManualPageAndNamesItsDependencies) {
   EXPECT_TRUE(std::regex_search(info.out, std::regex("\n Depends: [^\n]*libgumbo1[ ,(\n]"))) << info.out;
   EXPECT_TRUE(std::regex_search(info.out, std::regex("\n Depends: [^\n]*libstdc\\+\\+6[ ,(\n]"))) << info.out;
 
-  command_result contents = run_command({"dpkg-deb", "--contents", deb}, env);
+  run_result contents = run_process({{"dpkg-deb", "--contents", deb}, env});
   ASSERT_EQ(contents.status, 0) << contents.err;
   std::string listing = "\n" + contents.out;
   EXPECT_TRUE(std::regex_search(listing, std::regex("\n-rwxr-xr-x root/root [^\n]* \\./usr/bin/corvane\n")))
@@ -116,7 +117,7 @@ TEST(DebianPackage, HoldsTheBinaryAndTheManualPageAndNamesItsDependencies) {
       << contents.out;
 
   // Unpacked, the program runs from its place in the package.
-  command_result unpack = run_command({"dpkg-deb", "-x", deb, output.file("root")}, env);
+  run_result unpack = run_process({{"dpkg-deb", "-x", deb, output.file("root")}, env});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   expect_binary_works(output.file("root/usr/bin/corvane"), output.file("root/usr/share/doc/corvane/sample.mbox"));
 }

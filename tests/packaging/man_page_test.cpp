@@ -13,7 +13,7 @@
 
 #include "driver/setting_sources.h"
 #include "driver/settings.h"
-#include "packaging/command.h"
+#include "packaging/packaging_environment.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -24,8 +24,8 @@ std::string man_source() { return source_path("doc/corvane.1"); }
 // The page rendered as plain text, 80 columns, without bold or underline.
 std::string rendered_page() {
   scoped_temp_dir home;
-  command_result result = run_command(
-      {"groff", "-man", "-Tutf8", "-rLL=80n", "-P-cbou", man_source()}, packaging_environment(home.path()));
+  run_result result = run_process({
+      {"groff", "-man", "-Tutf8", "-rLL=80n", "-P-cbou", man_source()}, packaging_environment(home.path())});
   EXPECT_EQ(result.status, 0) << result.err;
   return result.out;
 }
@@ -143,8 +143,8 @@ std::string octal(long value) {
 
 TEST(ManPage, GroffPrintsNoWarning) {
   scoped_temp_dir home;
-  command_result result =
-      run_command({"groff", "-man", "-Tutf8", "-ww", man_source()}, packaging_environment(home.path()));
+  run_result result =
+      run_process({{"groff", "-man", "-Tutf8", "-ww", man_source()}, packaging_environment(home.path())});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out, "");
@@ -152,8 +152,8 @@ TEST(ManPage, GroffPrintsNoWarning) {
 
 TEST(ManPage, ManRendersItCleanly) {
   scoped_temp_dir home;
-  command_result result =
-      run_command({"man", "--warnings", "-l", man_source()}, packaging_environment(home.path()));
+  run_result result =
+      run_process({{"man", "--warnings", "-l", man_source()}, packaging_environment(home.path())});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out.find("corvane - turn a Unix mailbox into a static HTML archive"), std::string::npos);

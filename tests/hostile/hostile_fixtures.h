@@ -1,10 +1,12 @@
-// Mailboxes written by an attacker, and what their archives must show.
+// Mailboxes written by an attacker (tests/hostile/fixtures), what their
+// archives must show, and the runs that convert them.
 //
 // Every payload in the fixtures that would run script sets document.title
 // to hostile_marker if it ran. Every message carries one or more words
-// ("canary...") in its body that must reach its page as visible text.
-#ifndef CORVANE_TESTS_BROWSER_HOSTILE_FIXTURES_H
-#define CORVANE_TESTS_BROWSER_HOSTILE_FIXTURES_H
+// ("canary...") in its body, outside any markup, that must reach its page
+// as visible text.
+#ifndef CORVANE_TESTS_HOSTILE_HOSTILE_FIXTURES_H
+#define CORVANE_TESTS_HOSTILE_HOSTILE_FIXTURES_H
 
 #include <string>
 #include <vector>
@@ -14,12 +16,16 @@
 // The title a page gets when a payload of the fixtures ran.
 inline constexpr const char* hostile_marker = "PWNED";
 
-// One fixture mailbox of tests/browser/fixtures.
+// One fixture mailbox.
 struct hostile_fixture {
   std::string name;  // the file name without ".mbox"
   // Per article page, in page order: the words its text must show. The
   // archive has exactly this many article pages.
   std::vector<std::vector<std::string>> words;
+  // The pages of messages that answer themselves, sit in a ring of replies
+  // or answer a message of a ring: they are in no thread, so the thread
+  // index has no anchor for them, yet their pages link to it. In order.
+  std::vector<int> unthreaded = {};
 };
 
 const std::vector<hostile_fixture>& hostile_fixtures();
@@ -34,8 +40,10 @@ struct body_rendering {
   int showheaders;
 };
 
-// HTML with the kept headers shown, and preformatted without them: between
-// them every branch of the body writer is taken.
+// Every choice: HTML or preformatted bodies, with the kept headers shown or
+// not. The first, "html-headers", is what a run without settings gives;
+// between it and the last, "preformatted", every branch of the body writer
+// is taken.
 const std::vector<body_rendering>& body_renderings();
 
 // Runs corvane on the mailbox file `mailbox` into `dir` with the label
@@ -53,7 +61,7 @@ std::vector<std::string> temporary_files(const std::string& dir);
 std::string reply_chain_mailbox(int count);
 
 // A mailbox of `count` unrelated messages in date order, one minute apart;
-// message i's subject is "topic <i>".
+// message i's subject is "topic <i>", its body "body <i>".
 std::string date_ordered_mailbox(int count);
 
 #endif
