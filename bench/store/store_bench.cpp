@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
   for (std::int32_t n = 0; n < count; ++n) {
     message_fields f = is_hostile ? hostile(n, random) : realistic(n, random);
     std::string key = f.subject.rfind("Re: ", 0) == 0 ? f.subject.substr(4) : f.subject;
-    insert_sorted_all(n, f, key);
     insert_message(n, std::move(f), keep_body(store.bodies, builder));
+    insert_sorted_all(n, key);
   }
   store.last_message_number = count - 1;
   std::printf("insert %d messages: %.2f s\n", count, seconds_since(start));

@@ -158,9 +158,7 @@ void mailbox_reader::complete_message() {
   message_fields fields = std::move(fields_);
   fields_ = fresh_fields();
   insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
-  // The store holds the fields now; the sort orders read them from there.
-  const message_fields& stored = fetch_message(number_)->fields;
-  insert_sorted_all(number_, stored, strip_reply_prefix(stored.subject));
+  insert_sorted_all(number_, strip_reply_prefix(fetch_message(number_)->fields.subject));
   body_.clear();
   ++number_;
 }

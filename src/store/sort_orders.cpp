@@ -32,12 +32,12 @@ struct folded_key {
 
 // The folded keys of the nodes, latest node first (rank 0).
 std::vector<folded_key> fold_keys(const std::deque<sort_node>& nodes,
-                                  const std::string sort_node::*key, std::string& buffer) {
+                                  const std::string_view sort_node::*key, std::string& buffer) {
   std::vector<folded_key> keys;
   keys.reserve(nodes.size());
   std::uint32_t rank = 0;
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
-    const std::string& text = (*node).*key;
+    std::string_view text = (*node).*key;
     folded_key k;
     k.offset = buffer.size();
     k.length = static_cast<std::uint32_t>(text.size());
@@ -55,7 +55,7 @@ std::vector<folded_key> fold_keys(const std::deque<sort_node>& nodes,
 // A later node with an equal key lands left of every earlier one, so equal
 // keys walk latest first.
 void sort_latest_first(const std::deque<sort_node>& nodes, std::vector<const sort_node*>& order,
-                       const std::string sort_node::*key) {
+                       const std::string_view sort_node::*key) {
   std::string buffer;
   std::vector<folded_key> keys = fold_keys(nodes, key, buffer);
   std::string_view folded(buffer);
@@ -76,12 +76,12 @@ void note_seconds(std::int64_t seconds) {
 
 }  // namespace
 
-void insert_sorted_all(std::int32_t number, const message_fields& fields,
-                       std::string_view subject_key) {
+void insert_sorted_all(std::int32_t number, std::string_view subject_key) {
+  const message_fields& fields = fetch_message(number)->fields;
   sort_orders& o = store_indexes().orders;
   o.author_nodes.push_back(sort_node{number, fields.name, fields.subject, fields.date, 0});
   o.subject_nodes.push_back(
-      sort_node{number, fields.name, std::string(subject_key), fields.date, 0});
+      sort_node{number, fields.name, o.subject_keys.emplace_back(subject_key), fields.date, 0});
   std::int64_t seconds = date_to_seconds(fields.fromdate);
   if (seconds == 0) seconds = now_date_number();
   note_seconds(seconds);

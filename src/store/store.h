@@ -90,21 +90,26 @@ std::int32_t find_message(std::string_view reference, bool& maybe);
 // ---- Sort orders -------------------------------------------------------
 
 // One entry of a sort order: the message and the texts the order carries.
+// The texts are views of the message's fields in the store (the stripped
+// subject key of the subject order is kept by the orders themselves), valid
+// until reset_store.
 struct sort_node {
   std::int32_t number = 0;
-  std::string name;
-  std::string subject;  // for the subject order: the subject without reply prefixes
-  std::string date;     // for the date order: fromdate; else the Date header text
+  std::string_view name;
+  std::string_view subject;  // for the subject order: the subject without reply prefixes
+  std::string_view date;     // for the date order: fromdate; else the Date header text
   std::int64_t seconds = 0;  // date order only: the date number of `date`
 };
 
-// Adds one message to the three orders, as the readers do for every message:
+// Adds message `number` of the store to the three orders, as the readers do
+// for every message:
 // author order (name, subject, date), subject order (name, `subject_key`,
 // date), date order (name, subject, fromdate). `subject_key` is the subject
 // without its reply prefixes (strip_reply_prefix). An unreadable fromdate
 // sorts as the run's now. Updates oldest/newest seconds.
-void insert_sorted_all(std::int32_t number, const message_fields& fields,
-                       std::string_view subject_key);
+// REQUIRES: message `number` is in the store (the orders keep views of its
+// fields).
+void insert_sorted_all(std::int32_t number, std::string_view subject_key);
 
 // The orders, computed on first use after the last insertion:
 //  author: names ascending, case ignored, equal names later number first;

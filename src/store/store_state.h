@@ -34,6 +34,8 @@ struct sort_orders {
   std::deque<sort_node> author_nodes;
   std::deque<sort_node> subject_nodes;
   std::deque<sort_node> date_nodes;
+  // The subject keys the subject nodes view; a deque, so they never move.
+  std::deque<std::string> subject_keys;
 
   // The orders, each valid until the next insertion.
   std::vector<const sort_node*> author;

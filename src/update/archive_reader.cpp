@@ -64,9 +64,7 @@ void read_old_headers(const std::string& dir) {
     auto lines = read_head_lines(pages, page_name(n), header_lines);
     if (!lines) break;
     insert_message(n, fields_from_header_lines(*lines), body);
-    // The store holds the fields now; the sort orders read them from there.
-    const message_fields& stored = fetch_message(n)->fields;
-    insert_sorted_all(n, stored, strip_reply_prefix(stored.subject));
+    insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
     ++n;
     if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
   }

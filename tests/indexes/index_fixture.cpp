@@ -24,7 +24,7 @@ void index_test::SetUp() {
 void index_test::add_message(const message_fields& fields) {
   std::int32_t number = store.last_message_number + 1;
   insert_message(number, fields, message_body{});
-  insert_sorted_all(number, fields, strip_reply_prefix(fields.subject));
+  insert_sorted_all(number, strip_reply_prefix(fields.subject));
   store.last_message_number = number;
 }
 

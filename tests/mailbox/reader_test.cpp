@@ -449,7 +449,7 @@ TEST_F(MailboxReader, UpdateModeReadsOneMessageWithTheNextNumber) {
     message_fields old;
     old.subject = "old " + std::to_string(n);
     insert_message(n, old, keep_body(store.bodies, old_body));
-    insert_sorted_all(n, old, old.subject);
+    insert_sorted_all(n, old.subject);
   }
   store.last_message_number = 2;
   settings.progress = 1;

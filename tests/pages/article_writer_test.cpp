@@ -292,7 +292,7 @@ TEST(article_progress, PercentagesOfTwelveAndOfOneMessage) {
       message_fields fields = plain_fields("Ann", "s");
       fields.msgid = "m" + std::to_string(n);
       insert_message(n, fields, make_body({"\n"}));
-      insert_sorted_all(n, fields, fields.subject);
+      insert_sorted_all(n, fields.subject);
     }
     build_threads();
     store.last_message_number = c.messages - 1;

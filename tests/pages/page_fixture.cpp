@@ -53,7 +53,7 @@ void page_test::add_message(message_fields fields, const std::vector<std::string
   if (fields.fromdate.empty())
     fields.fromdate = format_text("Fri Jan %02d 10:00:00 1997 UTC", number + 1);
   insert_message(number, fields, make_body(lines));
-  insert_sorted_all(number, fields, strip_reply_prefix(fields.subject));
+  insert_sorted_all(number, strip_reply_prefix(fields.subject));
   store.last_message_number = number;
 }
 

@@ -25,7 +25,8 @@ class sort_orders : public testing::Test {
     fields.subject = "Re: " + subject_key;
     fields.date = "date " + std::to_string(next_);
     fields.fromdate = std::move(fromdate);
-    insert_sorted_all(next_++, fields, subject_key);
+    insert_message(next_, std::move(fields), message_body{});
+    insert_sorted_all(next_++, subject_key);
   }
 
   void restart() {

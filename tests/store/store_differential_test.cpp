@@ -254,7 +254,7 @@ TEST_P(store_differential, matches_literal_model) {
       model.insert_message(number, messages[n]);
       model.insert_sorted_all(number, messages[n], key, reverse != 0);
       insert_message(number, messages[n], message_body{});
-      insert_sorted_all(number, messages[n], key);
+      insert_sorted_all(number, key);
       if (n == messages.size() / 2 && reverse == 0) compare_searches(model, references);
     }
     compare_searches(model, references);

@@ -27,8 +27,9 @@ class threading : public testing::Test {
     fields.subject = "s" + std::to_string(next_);
     fields.inreplyto = std::move(inreplyto);
     fields.fromdate = "Mon Jun 15 08:05:09 " + std::to_string(year) + " UTC";
-    insert_sorted_all(next_, fields, fields.subject);
+    std::string subject = fields.subject;
     insert_message(next_, std::move(fields), message_body{});
+    insert_sorted_all(next_, subject);
     return next_++;
   }
 

@@ -44,7 +44,7 @@ class link_patcher : public testing::Test {
                           msgid,       subject,   inreplyto,
                           "Mon Jun 15 08:" + std::to_string(10 + n) + ":00 1998 UTC"};
     insert_message(n, fields, message_body{});
-    insert_sorted_all(n, fields, strip_reply_prefix(subject));
+    insert_sorted_all(n, strip_reply_prefix(subject));
     store.last_message_number = n;
   }
 
