@@ -14,7 +14,7 @@ constexpr int progress_step = 10;
 
 // The value of header line `index`, or the empty text for a missing line,
 // unescaped and cut to `bound`.
-std::string field_value(std::span<const std::string> lines, std::size_t index,
+std::string field_value(std::span<const std::string_view> lines, std::size_t index,
                         std::size_t bound) {
   if (index >= lines.size()) return {};
   std::string value = unescape_html(comment_value(lines[index]));
@@ -38,7 +38,7 @@ void print_progress(const char* format, int count) {
 
 }  // namespace
 
-message_fields fields_from_header_lines(std::span<const std::string> lines) {
+message_fields fields_from_header_lines(std::span<const std::string_view> lines) {
   message_fields fields;
   fields.fromdate = field_value(lines, 0, max_fromdate);
   fields.date = field_value(lines, 1, max_date);
@@ -57,13 +57,14 @@ void read_old_headers(const std::string& dir) {
     std::fflush(stdout);
   }
   page_directory pages(dir);
+  std::string text;
+  std::vector<std::string_view> lines;
   std::int32_t n = 0;
   while (true) {
     // Whole lines, not 999-byte pieces: an escaped value can be five times
     // as long as its field (239 "&" of a reference become 1195 bytes).
-    auto lines = read_head_lines(pages, page_name(n), header_lines);
-    if (!lines) break;
-    insert_message(n, fields_from_header_lines(*lines), body);
+    if (!read_head_lines(pages, page_name(n), header_lines, text, lines)) break;
+    insert_message(n, fields_from_header_lines(lines), body);
     insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
     ++n;
     if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);

@@ -24,12 +24,13 @@ void read_old_headers(const std::string& dir);
 // The fields of a page from its first lines (fewer than seven give empty
 // values for the rest): comment_value of each, unescaped, cut to the field
 // bounds of the store (79, 79, 79, 79, 99, 79, 239).
-message_fields fields_from_header_lines(std::span<const std::string> lines);
+message_fields fields_from_header_lines(std::span<const std::string_view> lines);
 
 // The text of a comment line between its first and last double quote;
 // empty without a quote; the rest of the line, line end included, with
 // exactly one. Example: `<!-- name="Al "Bo" Cy" -->` -> `Al "Bo" Cy`.
-std::string comment_value(std::string_view line);
+// A view into `line`.
+std::string_view comment_value(std::string_view line);
 
 // Turns "&lt;", "&gt;" and "&amp;" back into "<", ">" and "&"; every other
 // character, an "&" that begins none of the three included, is unchanged.

@@ -11,12 +11,12 @@ constexpr entity entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
 
 }  // namespace
 
-std::string comment_value(std::string_view line) {
+std::string_view comment_value(std::string_view line) {
   std::size_t first = line.find('"');
   if (first == std::string_view::npos) return {};
   std::size_t last = line.rfind('"');
-  if (last == first) return std::string(line.substr(first + 1));
-  return std::string(line.substr(first + 1, last - first - 1));
+  if (last == first) return line.substr(first + 1);
+  return line.substr(first + 1, last - first - 1);
 }
 
 std::string unescape_html(std::string_view text) {

@@ -57,30 +57,36 @@ int page_directory::open_file(const std::string& name) {
   return ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-std::optional<std::vector<std::string>> read_head_lines(page_directory& dir,
-                                                        const std::string& name,
-                                                        std::size_t count) {
+bool read_head_lines(page_directory& dir, const std::string& name, std::size_t count,
+                     std::string& text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  text.clear();
   open_file file{dir.open_file(name)};
-  if (file.fd < 0) return std::nullopt;
-  std::vector<std::string> lines;
-  std::string text;
-  std::size_t line_start = 0;
+  if (file.fd < 0) return false;
+  // Read until the text holds `count` line ends or the file ends; the
+  // views are taken only then, as the text may move while it grows.
+  std::size_t found = 0;
   std::size_t scanned = 0;
   bool at_end = false;
-  while (lines.size() < count) {
+  while (found < count) {
     std::size_t newline = text.find('\n', scanned);
     if (newline != std::string::npos) {
-      lines.emplace_back(text, line_start, newline + 1 - line_start);
-      line_start = scanned = newline + 1;
+      ++found;
+      scanned = newline + 1;
       continue;
     }
     scanned = text.size();
     if (at_end) break;
     at_end = read_more(file.fd, text, text.empty() ? head_block : read_block) == 0;
   }
-  if (lines.size() < count && line_start < text.size())
-    lines.emplace_back(text, line_start, std::string::npos);
-  return lines;
+  std::string_view rest(text);
+  while (lines.size() < count && !rest.empty()) {
+    std::size_t newline = rest.find('\n');
+    std::size_t length = newline == std::string_view::npos ? rest.size() : newline + 1;
+    lines.push_back(rest.substr(0, length));
+    rest.remove_prefix(length);
+  }
+  return true;
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {

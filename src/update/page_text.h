@@ -29,15 +29,16 @@ class page_directory {
   bool keep_access_time_ = true;  // cleared when the kernel refuses it
 };
 
-// The first `count` lines of the file `name` in `dir`, each with its line
-// end if it has one; fewer when the file has fewer lines (a last line
-// without line end counts). Reads in blocks and stops at the block that
-// holds the last line wanted, so a page costs one read in the usual case.
-// nullopt when the file cannot be opened; a read error ends the lines read
-// so far.
-std::optional<std::vector<std::string>> read_head_lines(page_directory& dir,
-                                                        const std::string& name,
-                                                        std::size_t count);
+// Puts the first `count` lines of the file `name` in `dir` into `lines`,
+// each with its line end if it has one; fewer when the file has fewer lines
+// (a last line without line end counts). The lines are views into `text`,
+// which holds what was read; both are emptied first, so a caller reading
+// many pages reuses their storage. Reads in blocks and stops at the block
+// that holds the last line wanted, so a page costs one read in the usual
+// case. False when the file cannot be opened; a read error ends the lines
+// read so far.
+bool read_head_lines(page_directory& dir, const std::string& name, std::size_t count,
+                     std::string& text, std::vector<std::string_view>& lines);
 
 // The whole text of the file at `path`, or nullopt when it cannot be opened
 // or read.

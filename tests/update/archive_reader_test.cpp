@@ -156,7 +156,8 @@ TEST_F(archive_reader, ValuesAreCutToTheirBounds) {
       std::string value;
       for (std::size_t i = 0; i < length; ++i) value += "&amp;";
       lines[f.line] = "<!-- k=\"" + value + "\" -->\n";
-      message_fields read = fields_from_header_lines(lines);
+      std::vector<std::string_view> views(std::begin(lines), std::end(lines));
+      message_fields read = fields_from_header_lines(views);
       std::string values[7] = {read.fromdate, read.date,  read.name,     read.email,
                                read.subject,  read.msgid, read.inreplyto};
       EXPECT_EQ(values[f.line], std::string(std::min(length, f.bound), '&'));
