@@ -13,9 +13,10 @@
 // newline at all), every byte passes through, stray carriage returns too.
 //
 // A NUL byte is read as a question mark, one for one, so it never cuts a
-// line or hides the rest of it. It is not read as a blank: a blank would let
-// "From\0x ..." inside a body pass for a separator line and split the message. Every other byte (invalid UTF-8, carriage returns
-// not dropped above) passes through unchanged.
+// line or hides the rest of it. It is not read as a blank: a blank would
+// let "From\0x ..." inside a body pass for a separator line and split the
+// message. Every other byte (invalid UTF-8, carriage returns not dropped
+// above) passes through unchanged.
 #ifndef CORVANE_MAILBOX_LINE_SOURCE_H
 #define CORVANE_MAILBOX_LINE_SOURCE_H
 
