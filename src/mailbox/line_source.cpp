@@ -70,6 +70,7 @@ void line_source::refill() {
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     at_end_ = true;
+    failed_ = got < 0;
     return;
   }
   // A NUL would end the line for every text function that follows; it is

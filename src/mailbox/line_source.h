@@ -45,8 +45,12 @@ class line_source {
   explicit line_source(int fd, std::size_t block_size = default_read_block);
 
   // The next piece, or false at the end of the input. A read error ends the
-  // input as the end of file would.
+  // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
+
+  // True when reading stopped on an error rather than at the end of input
+  // (a directory given as the mailbox, an I/O error).
+  bool failed() const { return failed_; }
 
   // The line ends found so far: undecided until the first newline was read.
   line_ends ends() const { return ends_; }
@@ -62,6 +66,7 @@ class line_source {
   std::size_t position_ = 0;  // first unread byte
   std::size_t end_ = 0;       // end of the bytes read
   bool at_end_ = false;       // the input gave its last byte
+  bool failed_ = false;       // a read failed
   bool line_start_ = true;    // the next piece begins a physical line
   line_ends ends_ = line_ends::undecided;
 };

@@ -188,6 +188,9 @@ void read_mailbox(const std::string& path, bool read_stdin, bool update) {
   line_source input(fd);
   line_piece piece;
   while (input.next(piece)) reader.read_piece(piece);
+  // An input that breaks off must not pass for a complete mailbox: the
+  // archive would silently lose what was not read.
+  if (input.failed()) fatal_error(format_text("Couldn't read mail archive \"%s\".", path.c_str()));
   reader.finish();
 
   if (settings.progress != 0 && !update) {

@@ -15,7 +15,8 @@
 // the header block or an In-Reply-To continuation: a later piece is body text
 // in the body and dropped in the header block.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
-// cannot be opened.
+// cannot be opened, and with "Couldn't read mail archive \"%s\"." when
+// reading it fails (a directory, an I/O error), before anything is written.
 void read_mailbox(const std::string& path, bool read_stdin, bool update);
 
 #endif

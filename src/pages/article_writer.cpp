@@ -117,6 +117,29 @@ double percent_done(std::int32_t n) {
   return static_cast<double>(n) / static_cast<double>(store.last_message_number) * 100.0;
 }
 
+// From this many pages on, the directory is listed once instead of asking
+// for each page whether it exists: in a new archive nothing is there, and a
+// listing of a large one costs far less than a status call per page.
+constexpr std::int32_t listing_threshold = 256;
+
+// Tells which pages already stand in the output directory, as a status
+// call on each would: a page missing from the listing taken at the start
+// is new (a page that appears later makes publishing replace it whole).
+class existing_pages {
+ public:
+  existing_pages(const std::string& dir, bool list_once)
+      : listed_(list_once), names_(list_once ? directory_names(dir) : std::vector<std::string>{}) {}
+
+  bool has(const std::string& path, const std::string& name) const {
+    if (listed_ && !std::binary_search(names_.begin(), names_.end(), name)) return false;
+    return is_regular_file(path);
+  }
+
+ private:
+  bool listed_;
+  std::vector<std::string> names_;
+};
+
 }  // namespace
 
 std::string article_page(const message_entry& message, const std::string& label) {
@@ -142,33 +165,6 @@ std::string article_page(const message_entry& message, const std::string& label)
   out += "</ul>\n";
   return out;
 }
-
-namespace {
-
-// From this many pages on, the directory is listed once instead of asking
-// for each page whether it exists: in a new archive nothing is there, and a
-// listing of a large one costs far less than a status call per page.
-constexpr std::int32_t listing_threshold = 256;
-
-// Tells which pages already stand in the output directory, as a status
-// call on each would: a page missing from the listing taken at the start
-// is new (a page that appears later makes publishing replace it whole).
-class existing_pages {
- public:
-  existing_pages(const std::string& dir, bool list_once)
-      : listed_(list_once), names_(list_once ? directory_names(dir) : std::vector<std::string>{}) {}
-
-  bool has(const std::string& path, const std::string& name) const {
-    if (listed_ && !std::binary_search(names_.begin(), names_.end(), name)) return false;
-    return is_regular_file(path);
-  }
-
- private:
-  bool listed_;
-  std::vector<std::string> names_;
-};
-
-}  // namespace
 
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
                     std::int32_t first) {

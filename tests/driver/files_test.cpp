@@ -7,27 +7,12 @@
 #include <string>
 
 #include "driver/settings.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const std::string fatal_hint = "corvane: type \"corvane -z\" for options.\n";
-
-// The permission bits of `path`; -1 when its status cannot be read.
-int mode_of(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return -1;
-  return static_cast<int>(status.st_mode & 07777);
-}
-
-class scoped_umask {
- public:
-  explicit scoped_umask(mode_t mask) : saved_(::umask(mask)) {}
-  ~scoped_umask() { ::umask(saved_); }
-
- private:
-  mode_t saved_;
-};
 
 class MakeArchiveDir : public testing::Test {
  protected:

@@ -9,24 +9,10 @@
 
 #include "driver/settings.h"
 #include "e2e/archive_tree.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-int mode_of(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return -1;
-  return static_cast<int>(status.st_mode & 07777);
-}
-
-class scoped_umask {
- public:
-  explicit scoped_umask(mode_t mask) : saved_(::umask(mask)) {}
-  ~scoped_umask() { ::umask(saved_); }
-
- private:
-  mode_t saved_;
-};
 
 class OutputFile : public testing::Test {
  protected:

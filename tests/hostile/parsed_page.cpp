@@ -1,11 +1,10 @@
 #include "hostile/parsed_page.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "support/html_tree.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,31 +23,20 @@ bool has_scheme(const std::string& href) {
 
 parsed_page parse_page(std::string_view page) {
   parsed_page result;
-  GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-  std::vector<const GumboNode*> pending = {parsed->document};
-  while (!pending.empty()) {
-    const GumboNode* node = pending.back();
-    pending.pop_back();
-    const GumboVector* children = nullptr;
-    if (node->type == GUMBO_NODE_DOCUMENT) {
-      children = &node->v.document.children;
-    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-      const GumboElement& element = node->v.element;
-      if (element.tag == GUMBO_TAG_SCRIPT || element.tag == GUMBO_TAG_STYLE) continue;
+  walk_parsed_page(page, [&result](const GumboNode& node) {
+    if (is_element(node)) {
+      const GumboElement& element = node.v.element;
+      if (element.tag == GUMBO_TAG_SCRIPT || element.tag == GUMBO_TAG_STYLE) return false;
       if (gumbo_get_attribute(&element.attributes, "href") != nullptr)
         result.hrefs.push_back(attribute_value(element, "href"));
       if (element.tag == GUMBO_TAG_A && gumbo_get_attribute(&element.attributes, "name") != nullptr)
         result.anchors.push_back(attribute_value(element, "name"));
-      children = &element.children;
-    } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-               node->type == GUMBO_NODE_CDATA) {
-      result.text += node->v.text.text;
+    } else if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE ||
+               node.type == GUMBO_NODE_CDATA) {
+      result.text += node.v.text.text;
     }
-    if (children == nullptr) continue;
-    for (unsigned i = children->length; i-- > 0;)
-      pending.push_back(static_cast<const GumboNode*>(children->data[i]));
-  }
-  gumbo_destroy_output(&kGumboDefaultOptions, parsed);
+    return true;
+  });
   return result;
 }
 

@@ -1,25 +1,13 @@
 #include "indexes/index_fixture.h"
 
-#include <cstdlib>
-#include <ctime>
 
-#include "dates/clock.h"
 #include "driver/files.h"
 #include "driver/settings.h"
 #include "indexes/indexes.h"
 #include "mailbox/extract.h"
+#include "support/fixed_run_state.h"
 
-void index_test::SetUp() {
-  reset_settings();
-  reset_store();
-  reset_clock();
-  settings.progress = 0;
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-  clock_state.now = 1700000000;  // Tue Nov 14 2023 22:13:20 UTC
-  clock_state.zone_name = "UTC";
-  clock_state.current_year = "2023";
-}
+void index_test::SetUp() { reset_run_state_at_fixed_time(); }
 
 void index_test::add_message(const message_fields& fields) {
   std::int32_t number = store.last_message_number + 1;

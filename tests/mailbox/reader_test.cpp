@@ -479,3 +479,14 @@ TEST(MailboxReaderDeath, MissingFileEndsTheRun) {
               testing::Eq("corvane: Couldn't open mail archive \"/nonexistent/dir/mbox\".\n"
                           "corvane: type \"corvane -z\" for options.\n"));
 }
+
+// A directory opens like a file but cannot be read: that is an error, not
+// an empty mailbox.
+TEST(MailboxReaderDeath, UnreadableInputEndsTheRun) {
+  reset_settings();
+  reset_store();
+  scoped_temp_dir dir;
+  EXPECT_EXIT(read_mailbox(dir.path(), false, false), testing::ExitedWithCode(255),
+              testing::Eq("corvane: Couldn't read mail archive \"" + dir.path() + "\".\n"
+                          "corvane: type \"corvane -z\" for options.\n"));
+}

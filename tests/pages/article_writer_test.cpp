@@ -12,6 +12,7 @@
 
 #include "driver/settings.h"
 #include "pages/page_fixture.h"
+#include "support/file_modes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,12 +28,6 @@ std::vector<std::string> navigation_blocks(const std::string& page) {
     blocks.push_back(page.substr(at, end + last.size() - at));
   }
   return blocks;
-}
-
-mode_t mode_of(const std::string& path) {
-  struct stat status {};
-  ::stat(path.c_str(), &status);
-  return status.st_mode & 07777;
 }
 
 // Six messages: 0 answered by 1, 2 and 3; 4 possibly answered by 5 (found
@@ -212,8 +207,8 @@ TEST_F(article_writer_test, SkipsExistingPagesAndStopsThePercentage) {
   EXPECT_EQ(progress,
             "Writing articles to \"" + out.path() + "\"...    \b\b\b\b  0%\b\b\b\b    \n");
   EXPECT_EQ(read_file(out.file("0002.html")), "old page\n");
-  EXPECT_EQ(mode_of(out.file("0002.html")), 0600u);
-  EXPECT_EQ(mode_of(out.file("0003.html")), 0640u);
+  EXPECT_EQ(mode_of(out.file("0002.html")), 0600);
+  EXPECT_EQ(mode_of(out.file("0003.html")), 0640);
   EXPECT_EQ(page(0), page_0);
 }
 
@@ -224,8 +219,8 @@ TEST_F(article_writer_test, OverwriteRewritesExistingPagesKeepingTheirBits) {
   ::chmod(out.file("0000.html").c_str(), 0600);
   write_pages();
   EXPECT_EQ(page(0), page_0);
-  EXPECT_EQ(mode_of(out.file("0000.html")), 0600u);
-  EXPECT_EQ(mode_of(out.file("0001.html")), 0640u);
+  EXPECT_EQ(mode_of(out.file("0000.html")), 0600);
+  EXPECT_EQ(mode_of(out.file("0001.html")), 0640);
   EXPECT_EQ(written_files(), "0000.html 0001.html 0002.html 0003.html 0004.html 0005.html ");
 }
 

@@ -1,10 +1,10 @@
 #include "pages/markup_audit.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <cctype>
 #include <span>
+
+#include "support/html_tree.h"
 
 namespace {
 
@@ -55,25 +55,12 @@ void audit_element(const GumboNode& node, markup_audit& audit) {
 
 markup_audit audit_markup(std::string_view page) {
   markup_audit audit;
-  GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-  std::vector<const GumboNode*> pending = {parsed->document};
-  while (!pending.empty()) {
-    const GumboNode* node = pending.back();
-    pending.pop_back();
-    const GumboVector* children = nullptr;
-    if (node->type == GUMBO_NODE_DOCUMENT) {
-      children = &node->v.document.children;
-    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-      audit_element(*node, audit);
-      children = &node->v.element.children;
-    } else if (node->type == GUMBO_NODE_COMMENT) {
-      audit.comments.push_back(node->v.text.text);
-    }
-    if (children == nullptr) continue;
-    // Pushed last to first so that they come off the stack in page order.
-    for (unsigned i = children->length; i-- > 0;)
-      pending.push_back(static_cast<const GumboNode*>(children->data[i]));
-  }
-  gumbo_destroy_output(&kGumboDefaultOptions, parsed);
+  walk_parsed_page(page, [&audit](const GumboNode& node) {
+    if (is_element(node))
+      audit_element(node, audit);
+    else if (node.type == GUMBO_NODE_COMMENT)
+      audit.comments.push_back(node.v.text.text);
+    return true;
+  });
   return audit;
 }

@@ -1,13 +1,11 @@
 #include "pages/page_fixture.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <ctime>
 
-#include "dates/clock.h"
 #include "driver/files.h"
 #include "driver/settings.h"
 #include "mailbox/extract.h"
+#include "support/fixed_run_state.h"
 #include "pages/article_writer.h"
 
 message_body make_body(const std::vector<std::string_view>& lines) {
@@ -35,17 +33,7 @@ message_fields plain_fields(const std::string& name, const std::string& subject,
   return fields;
 }
 
-void page_test::SetUp() {
-  reset_settings();
-  reset_store();
-  reset_clock();
-  settings.progress = 0;
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-  clock_state.now = 1700000000;
-  clock_state.zone_name = "UTC";
-  clock_state.current_year = "2023";
-}
+void page_test::SetUp() { reset_run_state_at_fixed_time(); }
 
 void page_test::add_message(message_fields fields, const std::vector<std::string_view>& lines) {
   std::int32_t number = store.last_message_number + 1;
