@@ -17,23 +17,6 @@ namespace {
 // Progress is shown after every page whose number is a multiple of this.
 constexpr std::int32_t progress_step = 5;
 
-// One navigation line: "<li> <b>Label:</b> <a href=\"0012.html\">name: \"subject\"</a>\n".
-void append_link_line(std::string& out, std::string_view label, std::int32_t target) {
-  const message_entry* message = fetch_message(target);
-  out += "<li> <b>";
-  out += label;
-  out += ":</b> <a href=\"";
-  out += page_name(target);
-  out += "\">";
-  if (message != nullptr) {
-    append_escaped_html(out, message->fields.name);
-    out += ": \"";
-    append_escaped_html(out, message->fields.subject);
-    out += '"';
-  }
-  out += "</a>\n";
-}
-
 std::string navigation_block(const message_entry& message) {
   std::int32_t n = message.number;
   std::string out;
@@ -141,6 +124,22 @@ class existing_pages {
 };
 
 }  // namespace
+
+void append_link_line(std::string& out, std::string_view label, std::int32_t target) {
+  const message_entry* message = fetch_message(target);
+  out += "<li> <b>";
+  out += label;
+  out += ":</b> <a href=\"";
+  out += page_name(target);
+  out += "\">";
+  if (message != nullptr) {
+    append_escaped_html(out, message->fields.name);
+    out += ": \"";
+    append_escaped_html(out, message->fields.subject);
+    out += '"';
+  }
+  out += "</a>\n";
+}
 
 std::string article_page(const message_entry& message, const std::string& label) {
   const message_fields& fields = message.fields;

@@ -32,6 +32,12 @@ std::string article_page(const message_entry& message, const std::string& label)
 // 12345 -> "12345.html".
 std::string page_name(std::int32_t n);
 
+// Appends one link line of a navigation block to `out`, with the name and
+// subject of message `target` escaped:
+//   <li> <b>Reply:</b> <a href="0007.html">name: "subject"</a>
+// A number without a message gives the link without text.
+void append_link_line(std::string& out, std::string_view label, std::int32_t target);
+
 // Appends one comment line "<!-- key=\"value\" -->\n" to `out`; the value
 // is written as given.
 void write_comment(std::string& out, std::string_view key, std::string_view value);

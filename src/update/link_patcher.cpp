@@ -1,5 +1,6 @@
 #include "update/link_patcher.h"
 
+#include "pages/article_writer.h"
 #include "store/store.h"
 #include "update/page_patch.h"
 
@@ -7,8 +8,8 @@ void patch_next_link(const std::string& dir, std::int32_t m) {
   if (m < 0) return;
   const message_entry* next = fetch_message(m + 1);
   if (next == nullptr) return;
-  std::string line = navigation_line("Next message", m + 1, next->fields.name,
-                                     next->fields.subject);
+  std::string line;
+  append_link_line(line, "Next message", m + 1);
   patch_page(dir, m, next_marker, line, marker_side::behind);
 }
 
@@ -18,16 +19,16 @@ void patch_reply_link(const std::string& dir, std::int32_t n) {
   bool maybe = false;
   std::int32_t answered = find_message(reply->fields.inreplyto, maybe);
   if (answered < 0) return;
-  std::string line = navigation_line("Reply", n, reply->fields.name, reply->fields.subject);
+  std::string line;
+  append_link_line(line, "Reply", n);
   patch_page(dir, answered, reply_marker, line, marker_side::before);
 }
 
 void patch_thread_link(const std::string& dir, std::int32_t n) {
   std::int32_t before = before_in_thread(n);
   if (before < 0) return;
-  const message_entry* entry = fetch_message(n);
-  if (entry == nullptr) return;
-  std::string line =
-      navigation_line("Next in thread", n, entry->fields.name, entry->fields.subject);
+  if (fetch_message(n) == nullptr) return;
+  std::string line;
+  append_link_line(line, "Next in thread", n);
   patch_page(dir, before, thread_marker, line, marker_side::behind);
 }

@@ -3,7 +3,6 @@
 #include "driver/files.h"
 #include "driver/output_file.h"
 #include "pages/article_writer.h"
-#include "pages/escape.h"
 #include "update/page_text.h"
 
 std::string insert_at_markers(std::string_view page, std::string_view marker,
@@ -19,18 +18,6 @@ std::string insert_at_markers(std::string_view page, std::string_view marker,
     if (at_marker && side == marker_side::behind) out += line;
   }
   return out;
-}
-
-std::string navigation_line(std::string_view label, std::int32_t number, std::string_view name,
-                            std::string_view subject) {
-  std::string line = "<li> <b>";
-  line += label;
-  line += ":</b> <a href=\"" + page_name(number) + "\">";
-  append_escaped_html(line, name);
-  line += ": \"";
-  append_escaped_html(line, subject);
-  line += "\"</a>\n";
-  return line;
 }
 
 void patch_page(const std::string& dir, std::int32_t number, std::string_view marker,

@@ -23,11 +23,6 @@ constexpr std::string_view reply_marker = "<!-- reply";
 std::string insert_at_markers(std::string_view page, std::string_view marker,
                               std::string_view line, marker_side side);
 
-// A link line of a navigation block, name and subject escaped:
-//   <li> <b>Reply:</b> <a href="0007.html">name: "subject"</a>
-std::string navigation_line(std::string_view label, std::int32_t number, std::string_view name,
-                            std::string_view subject);
-
 // Rewrites article page `number` in `dir` with `line` at its markers,
 // through a temporary file renamed over it (keeping its permission bits).
 // A page that cannot be read, or is empty, is left alone and not created.
