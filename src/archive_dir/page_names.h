@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <string>
 
+// The Atom feed of the newest messages, written while settings.feed is on.
+constexpr const char* feed_file = "atom.xml";
+
+// The search page, written while settings.search is on.
+constexpr const char* search_page_file = "search.html";
+
 // The file name of article page n: "%.4d.html", e.g. 7 -> "0007.html",
 // 12345 -> "12345.html".
 std::string page_name(std::int32_t n);

@@ -8,9 +8,12 @@
 #include "archive_dir/files.h"
 #include "dates/clock.h"
 #include "driver/options.h"
+#include "feed/feed_writer.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
 #include "pages/article_writer.h"
+#include "search/search_index.h"
+#include "search/search_page.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/archive_reader.h"
@@ -18,11 +21,24 @@
 
 namespace {
 
-void write_indexes() {
+// The indexes, and the feed and the search index when they are on.
+// Messages numbered from `first_with_body` on have their bodies in the
+// store; the search index gets those added to it, or is written whole
+// when that is all of them.
+void write_indexes(std::int32_t first_with_body) {
   write_date_index(settings.dir, settings.label, settings.archives, settings.about);
   write_thread_index(settings.dir, settings.label, settings.archives, settings.about);
   write_subject_index(settings.dir, settings.label, settings.archives, settings.about);
   write_author_index(settings.dir, settings.label, settings.archives, settings.about);
+  if (settings.feed != 0) write_feed(settings.dir, settings.label, first_with_body);
+  if (settings.search != 0) {
+    make_search_folder(settings.dir);
+    if (first_with_body == 0)
+      write_search_index(settings.dir);
+    else
+      add_to_search_index(settings.dir, first_with_body);
+    write_search_page(settings.dir, settings.label);
+  }
 }
 
 }  // namespace
@@ -31,7 +47,7 @@ void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
   make_archive_dir(settings.dir);
   write_articles(settings.dir, settings.label, settings.overwrite, 0);
-  write_indexes();
+  write_indexes(0);
 }
 
 void run_update() {
@@ -49,7 +65,7 @@ void run_update() {
     patch_reply_link(settings.dir, n);
     patch_thread_link(settings.dir, n);
   }
-  write_indexes();
+  write_indexes(first_new);
   unlock_archive(lock);
 }
 

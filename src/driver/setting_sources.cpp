@@ -26,6 +26,8 @@ const setting_source sources[] = {
      &rs::thrdlevels},
     {"dirmode", "CV_DIRMODE", "cv_dirmode", setting_kind::mode, nullptr, nullptr, &rs::dirmode},
     {"filemode", "CV_FILEMODE", "cv_filemode", setting_kind::mode, nullptr, nullptr, &rs::filemode},
+    {"feed", "CV_FEED", "cv_feed", setting_kind::decimal, nullptr, &rs::feed},
+    {"search", "CV_SEARCH", "cv_search", setting_kind::decimal, nullptr, &rs::search},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

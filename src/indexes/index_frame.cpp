@@ -31,6 +31,7 @@ void append_sorted_by(std::string& out, index_kind self) {
     out += index_word(kind);
     out += " ]</a>";
   }
+  if (settings.search != 0) out += std::string("<a href=\"") + search_page_file + "\">[ search ]</a>";
   out += '\n';
 }
 
@@ -82,7 +83,11 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
   std::string_view word = index_word(kind);
   out += "<title>" + label + " by ";
   out += word;
-  out += "</title>\n<a name=\"start\"><h1>" + label + " by ";
+  out += "</title>\n";
+  if (kind == index_kind::date && settings.feed != 0)
+    out += std::string("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"") +
+           feed_file + "\">\n";
+  out += "<a name=\"start\"><h1>" + label + " by ";
   out += word;
   out += "</h1></a>\n<ul>\n";
   if (is_set(about)) out += "<li> <b><a href=\"" + about + "\">About this archive</a></b>\n";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser/chromium.h"
+#include "browser/chromium_test.h"
 #include "browser/frame_harness.h"
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
@@ -34,16 +35,8 @@ bool is_article_page(const std::string& name) {
          name.find_first_not_of("0123456789") == name.size() - 5;
 }
 
-class browser_test : public testing::Test {
+class browser_test : public chromium_test {
  protected:
-  void SetUp() override {
-    chromium_ = find_chromium();
-    if (!chromium_.empty()) return;
-    const char* ci = std::getenv("CI");
-    if (ci == nullptr || *ci == '\0') GTEST_SKIP() << "chromium is not installed";
-    FAIL() << "chromium is not installed; with CI set the browser tests must run";
-  }
-
   // Loads the harness for `pages`, written into `dir`, in one browser run.
   harness_report load(const std::string& dir, const std::vector<harness_page>& pages) {
     std::string harness = dir + "/harness.html";
@@ -57,7 +50,6 @@ class browser_test : public testing::Test {
     return report;
   }
 
-  std::string chromium_;
   scoped_temp_dir work_;
 };
 

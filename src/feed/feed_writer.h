@@ -1,0 +1,53 @@
+// The Atom feed of an archive (RFC 4287): the newest messages in the date
+// index's order, newest first, in the file feed_file ("atom.xml").
+//
+// Every value is XML text (see append_xml_text) on one line, line ends
+// written as "&#10;", so the feed keeps its line layout whatever the mail
+// holds. Each entry is written as
+//   <entry>
+//   <id>mid:...</id>                        the message id, percent-encoded
+//   <title type="text">subject</title>
+//   <author><name>name</name><email>address</email></author>
+//   <updated>1998-06-15T08:05:09Z</updated>
+//   <link rel="alternate" type="text/html" href="0007.html"/>
+//   <summary type="text">first lines</summary>   left out when empty
+//   </entry>
+// and update runs read the summaries of older entries back from that
+// layout, since their bodies are not at hand then.
+#ifndef CORVANE_FEED_FEED_WRITER_H
+#define CORVANE_FEED_FEED_WRITER_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/body.h"
+
+// The number of entries a feed holds at most.
+constexpr std::size_t max_feed_entries = 50;
+
+// The id of an entry: "mid:" and the message id without its angle brackets,
+// percent-encoded (RFC 2392); for a message without an id, or one whose id
+// an entry above it already took, `feed_id` + ":" + its page name.
+// Example: ("<a b@x>", 7, "urn:corvane:devel") -> "mid:a%20b@x".
+std::string entry_id(std::string_view msgid, std::int32_t number, std::string_view feed_id);
+
+// Every byte of `text` outside A-Z a-z 0-9 "-._~!$'()*+,;=:@" as "%XX".
+// Example: "a b/c" -> "a%20b%2Fc".
+std::string percent_encoded(std::string_view text);
+
+// The summary of a body: its first lines as the page shows them, header
+// and quoted lines left out, joined by line ends, at most
+// max_summary_lines lines and max_summary_bytes bytes (cut at a character).
+constexpr std::size_t max_summary_lines = 6;
+constexpr std::size_t max_summary_bytes = 500;
+std::string body_summary(const message_body& body);
+
+// Writes the feed of the store into `dir` and publishes it whole. Messages
+// numbered below `first_with_body` take their summaries from the feed that
+// is there (none when it is missing or holds no entry for them); the others
+// from their bodies. `label` names the feed.
+// REQUIRES: the store is read; its sort orders are complete.
+void write_feed(const std::string& dir, const std::string& label, std::int32_t first_with_body);
+
+#endif

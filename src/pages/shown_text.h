@@ -1,0 +1,24 @@
+// The text of a message body as its page shows it to a reader, without
+// markup: what the search index and the feed summaries are made of.
+#ifndef CORVANE_PAGES_SHOWN_TEXT_H
+#define CORVANE_PAGES_SHOWN_TEXT_H
+
+#include <functional>
+#include <string_view>
+
+#include "store/body.h"
+
+// One line of shown text: the line without its newline, and whether the
+// page shows it as quoted (its first character that is not white space is
+// ">", "|" or "]").
+using shown_line_hook = std::function<void(std::string_view text, bool quoted)>;
+
+// Calls `line` for every line of `body` that carries text, in order. The
+// kept header lines (those before the first blank line) come only when
+// `with_headers` is true; blank lines never come. In a passage from a line
+// beginning "<html>" to one beginning "</html>" (either case) the markup
+// between "<" and ">" is left out, also across lines, and no line is quoted.
+void for_each_shown_line(const message_body& body, bool with_headers,
+                         const shown_line_hook& line);
+
+#endif

@@ -1,0 +1,36 @@
+// The search page "search.html" and its script "search/search.js", both
+// corvane's own and written into the archive; nothing is loaded from
+// another site.
+//
+// The page carries a Content-Security-Policy that lets only scripts of its
+// own site run (no inline script, no eval) and loads nothing else. The
+// script reads the query from the box or from the address
+// ("search.html?q=word+other"), cuts it into words as words.h does, finds
+// the messages holding every word (the last one of two characters or more
+// also as a prefix) in the index parts of search_index.h, and lists them
+// newest first, page_size at a time, with a button for more. Every text it
+// shows goes in as text (textContent), never as markup.
+#ifndef CORVANE_SEARCH_SEARCH_PAGE_H
+#define CORVANE_SEARCH_SEARCH_PAGE_H
+
+#include <string>
+
+// Result rows shown at a time.
+constexpr int page_size = 100;
+
+// A prefix stands for at most this many words (the first ones in
+// ascending order).
+constexpr int max_prefix_terms = 200;
+
+// The text of the script, with the word tables of words.h written in.
+std::string search_script();
+
+// The text of the search page; `label` stands in its title and heading as
+// it does in the indexes (unchanged).
+std::string search_page(const std::string& label);
+
+// Writes the page into `dir` and the script into its search folder.
+// REQUIRES: the search folder exists.
+void write_search_page(const std::string& dir, const std::string& label);
+
+#endif

@@ -1,0 +1,199 @@
+// The search page in a real browser, from file://: queries typed into the
+// address find exactly the messages that hold their words, newest first,
+// and every text reaches the page as text. The same for an archive built
+// one delivered message at a time.
+//
+// Needs Debian's chromium (see chromium_test.h).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browser/chromium.h"
+#include "browser/chromium_test.h"
+#include "e2e/archive_tree.h"
+#include "support/run_binary.h"
+#include "update/archive_reader.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int page_time_ms = 5000;
+constexpr int browser_timeout_seconds = 120;
+
+// Dates run against page order: message 3 is the oldest.
+const std::vector<std::string> messages = {
+    "From alice@example.org Mon Jun 15 08:00:00 1998\n"
+    "From: Alice Archer <alice@example.org>\n"
+    "Subject: Kiln release plans\n\n"
+    "The release is near.\n"
+    "> a quoted zebra line\n"
+    "We ship kilns soon.\n\n",
+    "From bob@example.com Tue Jun 16 08:00:00 1998\n"
+    "From: Bob Baker <bob@example.com>\n"
+    "Subject: Zephyr only here\n\n"
+    "Nothing special.\n\n",
+    "From carol@uniqueaddr.example.net Wed Jun 17 08:00:00 1998\n"
+    "From: Carol Chen <carol@uniqueaddr.example.net>\n"
+    "Subject: Re: Kiln release plans\n\n"
+    "Release notes attached.\n\n",
+    "From dave@example.org Sun Jun 14 08:00:00 1998\n"
+    "From: Dave <dave@example.org>\n"
+    "Subject: <b>bold</b> & \xc3\x89" "COLE Stra\xc3\x9f" "e \xce\xa3\xce\x9f\xce\xa6\xce\x99\xce\x91 "
+    "\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0 don't\n\n"
+    "<script>document.title='owned'</script>\n\n",
+};
+
+std::map<std::string, std::string> search_environment(const std::string& home) {
+  std::map<std::string, std::string> env = quiet_environment(home);
+  env["CV_SEARCH"] = "1";
+  return env;
+}
+
+// A page that opens the search page once per query in a frame and, when
+// they have loaded and two seconds of page time have passed, writes into
+// its <pre id="out"> one line per frame: its number, a tab, the status
+// line's markup, " |" and the linked pages of its results, a tab and the
+// markup of the result list; then "DONE".
+std::string harness(const std::string& dir, const std::vector<std::string>& queries) {
+  std::string page = "<!DOCTYPE html>\n<title>harness</title>\n";
+  for (const std::string& query : queries)
+    page += "<iframe src=\"" + dir + "/search.html?q=" + query + "\"></iframe>\n";
+  page += R"(<pre id="out"></pre>
+<script>
+window.addEventListener("load", function () {
+  setTimeout(function () {
+    var frames = document.getElementsByTagName("iframe"), lines = [];
+    for (var i = 0; i < frames.length; ++i) {
+      var d = frames[i].contentDocument, line = i + "\t";
+      if (!d || !d.getElementById("status")) { lines.push(line + "unreadable"); continue; }
+      line += d.getElementById("status").innerHTML + " |";
+      var links = d.querySelectorAll("#results a");
+      for (var k = 0; k < links.length; ++k) line += " " + links[k].getAttribute("href");
+      lines.push(line + "\t" + d.getElementById("results").innerHTML);
+    }
+    lines.push("DONE");
+    document.getElementById("out").textContent = lines.join("\n");
+  }, 2000);
+});
+</script>
+)";
+  return page;
+}
+
+// What each frame of the harness showed, from the dumped DOM: per frame
+// the status and links, and the result list's markup.
+struct frame_outcome {
+  std::string outcome;
+  std::string rows;
+};
+
+std::vector<frame_outcome> read_outcomes(const std::string& dom) {
+  std::size_t start = dom.find("<pre id=\"out\">");
+  std::size_t end = dom.find("</pre>", start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  start += 15;
+  std::string text = unescape_html(dom.substr(start, end - start));
+  std::vector<frame_outcome> outcomes;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t line_end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, line_end - at);
+    at = line_end + 1;
+    if (line == "DONE") break;
+    std::size_t first_tab = line.find('\t'), second_tab = line.find('\t', first_tab + 1);
+    if (second_tab == std::string::npos) second_tab = line.size();
+    outcomes.push_back({line.substr(first_tab + 1, second_tab - first_tab - 1),
+                        second_tab < line.size() ? line.substr(second_tab + 1) : ""});
+  }
+  return outcomes;
+}
+
+class search_test : public chromium_test {
+ protected:
+  // The archive of all messages in one normal run.
+  std::string whole_archive() {
+    std::string mbox;
+    for (const std::string& message : messages) mbox += message;
+    write_file(work_.file("mbox"), mbox);
+    std::string dir = work_.file("whole");
+    run_result run = run_corvane(
+        {{"-m", work_.file("mbox"), "-d", dir, "-l", "devel"}, search_environment(home_.path()), "", ""});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return dir;
+  }
+
+  // The archive built by one update run per message.
+  std::string delivered_archive() {
+    std::string dir = work_.file("pieces");
+    for (const std::string& message : messages) {
+      run_result run = run_corvane(
+          {{"-u", "-i", "-d", dir, "-l", "devel"}, search_environment(home_.path()), message, ""});
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
+    return dir;
+  }
+
+  void check_queries(const std::string& dir) {
+    struct {
+      const char* label;
+      const char* query;  // as it stands in the address
+      const char* outcome;
+    } cases[] = {
+        {"one word, newest first", "release",
+         "2 messages match \"release\". | 0002.html 0000.html"},
+        {"two words", "kiln+RELEASE", "2 messages match \"kiln RELEASE\". | 0002.html 0000.html"},
+        {"two words, one missing", "kiln+zephyr", "No messages match \"kiln zephyr\". |"},
+        {"last word as a prefix", "kiln+rel", "2 messages match \"kiln rel\". | 0002.html 0000.html"},
+        {"a prefix only as the last word", "rel+kiln", "No messages match \"rel kiln\". |"},
+        {"word only in a subject", "zephyr", "1 message matches \"zephyr\". | 0001.html"},
+        {"word only in an address", "uniqueaddr", "1 message matches \"uniqueaddr\". | 0002.html"},
+        {"word only in a quoted line", "zebra", "No messages match \"zebra\". |"},
+        {"markup in the query", "%3Cb%3Ebold%3C%2Fb%3E",
+         "1 message matches \"&lt;b&gt;bold&lt;/b&gt;\". | 0003.html"},
+        {"no results", "nosuchword", "No messages match \"nosuchword\". |"},
+        {"folding as the index folds",
+         "%C3%A9cole+STRA%C3%9FE+%CF%83%CE%BF%CF%86%CE%B9%CE%B1+%D0%81%D0%9B%D0%9A%D0%90+DON%E2%80%99T",
+         "1 message matches \"\xc3\xa9" "cole STRA\xc3\x9f" "E \xcf\x83\xce\xbf\xcf\x86\xce\xb9\xce\xb1 "
+         "\xd0\x81\xd0\x9b\xd0\x9a\xd0\x90 DON\xe2\x80\x99T\". | 0003.html"},
+    };
+    std::vector<std::string> queries;
+    for (const auto& c : cases) queries.push_back(c.query);
+    std::string page = work_.file("harness.html");
+    write_file(page, harness(dir.substr(work_.path().size() + 1), queries));
+    dom_dump dump =
+        dump_dom(chromium_, page, work_.file(".profile"), page_time_ms, browser_timeout_seconds);
+    EXPECT_TRUE(dump.finished);
+    std::vector<frame_outcome> outcomes = read_outcomes(dump.dom);
+    ASSERT_EQ(outcomes.size(), std::size(cases)) << dump.dom.substr(0, 4000);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      SCOPED_TRACE(cases[i].label);
+      EXPECT_EQ(outcomes[i].outcome, cases[i].outcome);
+    }
+    // Result rows are text: the subject's markup shows as it stands.
+    EXPECT_NE(outcomes[8].rows.find("<b>&lt;b&gt;bold&lt;/b&gt; &amp; "), std::string::npos)
+        << outcomes[8].rows;
+  }
+
+  scoped_temp_dir home_;
+  scoped_temp_dir work_;
+};
+
+}  // namespace
+
+TEST_F(search_test, QueriesFromTheAddressFindExactlyTheMessagesHoldingTheirWords) {
+  std::string dir = whole_archive();
+  check_queries(dir);
+}
+
+TEST_F(search_test, AnArchiveBuiltMessageByMessageHasTheSameIndex) {
+  std::string whole = whole_archive();
+  std::string pieces = delivered_archive();
+  EXPECT_EQ(compare_trees(whole + "/search", pieces + "/search", {}), "");
+  EXPECT_EQ(read_file(pieces + "/search.html"), read_file(whole + "/search.html"));
+  check_queries(pieces);
+}
