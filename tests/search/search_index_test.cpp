@@ -1,0 +1,77 @@
+// The search index files of whole runs, read as text: their exact layout,
+// and what a later normal run leaves of an earlier index.
+#include "search/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::map<std::string, std::string> search_environment(const std::string& home) {
+  std::map<std::string, std::string> env = quiet_environment(home);
+  env["CV_SEARCH"] = "1";
+  return env;
+}
+
+// The row of `term` in its bucket file without the comma between rows, or
+// "" when it has none.
+std::string term_row(const std::string& dir, const std::string& term) {
+  std::string part = read_file(dir + "/search/" + bucket_part(term_bucket(term)) + ".js");
+  std::string start = "[\"" + term + "\",";
+  std::size_t at = part.find("\n" + start);
+  if (at == std::string::npos) return "";
+  std::string row = part.substr(at + 1, part.find('\n', at + 1) - at - 1);
+  if (row.ends_with(',')) row.pop_back();
+  return row;
+}
+
+class search_index_test : public testing::Test {
+ protected:
+  std::string convert(const std::string& mailbox) {
+    write_file(work_.file("mbox"), mailbox);
+    run_result run = run_corvane({{"-m", work_.file("mbox"), "-d", dir(), "-l", "devel", "-x"},
+                                  search_environment(home_.path()), "", ""});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return dir();
+  }
+  std::string dir() { return work_.file("out"); }
+
+  scoped_temp_dir home_, work_;
+};
+
+}  // namespace
+
+TEST_F(search_index_test, PartsHoldPostingsNewestFirstWordListsAndRows) {
+  // Date numbers: Jun 15 08:05:09 1998 is 897984309; the other message is
+  // a day older, so the newer page 0 comes first.
+  convert(
+      "From a@example.org Mon Jun 15 08:05:09 1998\n"
+      "From: Ann <a@example.org>\nSubject: Hello \"you\" <b>\nDate: Mon, 15 Jun 1998\n\nhello\n\n"
+      "From b@example.org Sun Jun 14 08:05:09 1998\n"
+      "From: Bo\xcc <b@example.org>\nSubject: Other\n\nHELLO hell\n> quoted\n");
+  EXPECT_EQ(term_row(dir(), "hello"), "[\"hello\",\"897984309,0,86400,-1\"]");
+  EXPECT_EQ(term_row(dir(), "hell"), "[\"hell\",\"897897909,1\"]");
+  EXPECT_EQ(term_row(dir(), "quoted"), "");
+  std::string words = read_file(dir() + "/search/" + prefix_part("hello") + ".js");
+  EXPECT_EQ(words, "cv_part(\"w-6865\",[\n\"hell\",\n\"hello\"\n]);\n");
+  EXPECT_EQ(read_file(dir() + "/search/m-0.js"),
+            "cv_part(\"m-0\",[\n"
+            "[0,\"Hello \\u0022you\\u0022 \\u003cb\\u003e\",\"Ann\",\"Mon, 15 Jun 1998\"],\n"
+            "[1,\"Other\",\"Bo\\ufffd\",\"(no date)\"]\n"
+            "]);\n");
+}
+
+TEST_F(search_index_test, ANormalRunRemovesThePartsOfAnEarlierIndex) {
+  convert("From a@example.org Mon Jun 15 08:05:09 1998\nFrom: a@example.org\nSubject: zyxwv\n\n");
+  std::string old_part = dir() + "/search/" + bucket_part(term_bucket("zyxwv")) + ".js";
+  ASSERT_TRUE(file_exists(old_part));
+  convert("From a@example.org Mon Jun 15 08:05:09 1998\nFrom: a@example.org\nSubject: other\n\n");
+  EXPECT_FALSE(file_exists(old_part));
+  EXPECT_FALSE(file_exists(dir() + "/search/" + prefix_part("zyxwv") + ".js"));
+  EXPECT_NE(term_row(dir(), "other"), "");
+}
