@@ -1,5 +1,8 @@
 #include "search/search_page.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
@@ -53,7 +56,8 @@ constexpr const char* script_body = R"JS(
   function words(text) {
     var out = [], current = "", length = 0;
     function finish() {
-      if (length > 0 && length <= MAX_WORD) out.push(current);
+      if (length > MAX_WORD) out.tooLong = true;
+      else if (length > 0) out.push(current);
       current = "";
       length = 0;
     }
@@ -114,6 +118,7 @@ constexpr const char* script_body = R"JS(
   // The messages holding every word, newest first.
   async function find(query) {
     var list = words(query), sets = [], smallest = null;
+    if (list.tooLong) return [];  // a word the index cannot hold
     for (var i = 0; i < list.length; ++i) {
       var terms = await termsFor(list[i], i === list.length - 1), found = [];
       for (var t = 0; t < terms.length; ++t) found = found.concat(await postingsOf(terms[t]));
@@ -182,7 +187,8 @@ constexpr const char* script_body = R"JS(
     more.hidden = true;
     hits = [];
     shown = 0;
-    if (words(query).length === 0) { status.textContent = ""; return; }
+    var list = words(query);
+    if (list.length === 0 && !list.tooLong) { status.textContent = ""; return; }
     status.textContent = "Searching...";
     var found = await find(query);
     if (mine !== run) return;
@@ -205,6 +211,15 @@ constexpr const char* script_body = R"JS(
   }
 })();
 )JS";
+
+// Update runs leave the page and the script alone unless the label or the
+// program changed them.
+void publish_if_changed(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.bad() && old == text) return;
+  publish_file(path, text);
+}
 
 }  // namespace
 
@@ -261,6 +276,6 @@ std::string search_page(const std::string& label) {
 }
 
 void write_search_page(const std::string& dir, const std::string& label) {
-  publish_file(path_in_dir(path_in_dir(dir, search_folder), "search.js"), search_script());
-  publish_file(path_in_dir(dir, search_page_file), search_page(label));
+  publish_if_changed(path_in_dir(path_in_dir(dir, search_folder), "search.js"), search_script());
+  publish_if_changed(path_in_dir(dir, search_page_file), search_page(label));
 }

@@ -29,7 +29,8 @@ std::string search_script();
 // it does in the indexes (unchanged).
 std::string search_page(const std::string& label);
 
-// Writes the page into `dir` and the script into its search folder.
+// Writes the page into `dir` and the script into its search folder, each
+// only when it is missing or differs.
 // REQUIRES: the search folder exists.
 void write_search_page(const std::string& dir, const std::string& label);
 

@@ -160,6 +160,8 @@ class search_test : public chromium_test {
          "%C3%A9cole+STRA%C3%9FE+%CF%83%CE%BF%CF%86%CE%B9%CE%B1+%D0%81%D0%9B%D0%9A%D0%90+DON%E2%80%99T",
          "1 message matches \"\xc3\xa9" "cole STRA\xc3\x9f" "E \xcf\x83\xce\xbf\xcf\x86\xce\xb9\xce\xb1 "
          "\xd0\x81\xd0\x9b\xd0\x9a\xd0\x90 DON\xe2\x80\x99T\". | 0003.html"},
+        {"a word longer than the index holds", "kiln+kilnkilnkilnkilnkilnkilnkilnkilnkilnkilnk",
+         "No messages match \"kiln kilnkilnkilnkilnkilnkilnkilnkilnkilnkilnk\". |"},
     };
     std::vector<std::string> queries;
     for (const auto& c : cases) queries.push_back(c.query);
