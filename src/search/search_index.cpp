@@ -23,16 +23,20 @@ constexpr std::uint32_t fnv_prime = 0x01000193;
 constexpr std::size_t prefix_characters = 2;
 constexpr std::string_view part_end = "]);";
 
-struct posting {
-  std::int64_t seconds;
-  std::int32_t number;
-};
+// The messages holding a term, by number. The date numbers that order them
+// come from the store (see seconds_by_number), so a posting costs four
+// bytes while the index is built.
+using term_postings = std::map<std::string, std::vector<std::int32_t>>;
 
-bool is_newer(const posting& a, const posting& b) {
-  return a.seconds != b.seconds ? a.seconds > b.seconds : a.number > b.number;
+// Newest first in the date index's order: date number descending, then
+// number descending.
+void sort_newest_first(std::vector<std::int32_t>& list, const std::vector<std::int64_t>& seconds) {
+  std::sort(list.begin(), list.end(), [&seconds](std::int32_t a, std::int32_t b) {
+    std::int64_t sa = seconds[static_cast<std::size_t>(a)];
+    std::int64_t sb = seconds[static_cast<std::size_t>(b)];
+    return sa != sb ? sa > sb : a > b;
+  });
 }
-
-using term_postings = std::map<std::string, std::vector<posting>>;
 
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, search_folder); }
 
@@ -64,37 +68,35 @@ std::vector<std::string> message_terms(const message_entry& message) {
   return terms;
 }
 
-std::string encode_postings(const std::vector<posting>& list) {
+std::string encode_postings(const std::vector<std::int32_t>& list,
+                            const std::vector<std::int64_t>& seconds) {
   std::string out;
-  const posting* before = nullptr;
-  for (const posting& p : list) {
-    if (before == nullptr) {
-      out += std::to_string(p.seconds) + "," + std::to_string(p.number);
-    } else {
-      out += "," + std::to_string(before->seconds - p.seconds) + "," +
-             std::to_string(before->number - p.number);
-    }
-    before = &p;
+  std::int64_t seconds_before = 0;
+  std::int32_t number_before = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::int64_t s = seconds[static_cast<std::size_t>(list[i])];
+    if (i == 0)
+      out += std::to_string(s) + "," + std::to_string(list[i]);
+    else
+      out += "," + std::to_string(seconds_before - s) + "," + std::to_string(number_before - list[i]);
+    seconds_before = s;
+    number_before = list[i];
   }
   return out;
 }
 
-std::vector<posting> decode_postings(std::string_view text) {
-  std::vector<std::int64_t> values;
-  while (!text.empty()) {
+// The message numbers of encoded postings (their date numbers are the
+// store's and are not needed).
+std::vector<std::int32_t> decode_postings(std::string_view text) {
+  std::vector<std::int32_t> list;
+  std::int32_t number = 0;
+  for (std::size_t index = 0; !text.empty(); ++index) {
     std::size_t comma = text.find(',');
-    values.push_back(std::stoll(std::string(text.substr(0, comma))));
+    std::int64_t value = std::stoll(std::string(text.substr(0, comma)));
     text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-  }
-  std::vector<posting> list;
-  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-    if (list.empty()) {
-      list.push_back({values[i], static_cast<std::int32_t>(values[i + 1])});
-    } else {
-      const posting& before = list.back();
-      list.push_back({before.seconds - values[i],
-                      static_cast<std::int32_t>(before.number - values[i + 1])});
-    }
+    if (index % 2 == 0) continue;
+    number = index == 1 ? static_cast<std::int32_t>(value) : static_cast<std::int32_t>(number - value);
+    list.push_back(number);
   }
   return list;
 }
@@ -150,18 +152,15 @@ void write_part(const std::string& dir, const std::string& part,
   publish_file(part_path(dir, part), out);
 }
 
-std::string term_row(const std::string& term, const std::vector<posting>& list) {
-  std::string row = "[";
-  append_script_string(row, term);
-  row += ",\"" + encode_postings(list) + "\"]";
-  return row;
-}
-
-void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms) {
+void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms,
+                  const std::vector<std::int64_t>& seconds) {
   std::vector<std::string> rows;
   for (auto& [term, list] : terms) {
-    std::sort(list.begin(), list.end(), is_newer);
-    rows.push_back(term_row(term, list));
+    sort_newest_first(list, seconds);
+    std::string row = "[";
+    append_script_string(row, term);
+    row += ",\"" + encode_postings(list, seconds) + "\"]";
+    rows.push_back(row);
   }
   write_part(dir, bucket_part(bucket), rows);
 }
@@ -172,7 +171,12 @@ term_postings read_bucket(const std::string& dir, std::uint32_t bucket) {
     std::size_t split = row.find("\",\"");
     if (!row.starts_with("[\"") || split == std::string::npos || !row.ends_with("\"]")) continue;
     std::string term = decode_literal(std::string_view(row).substr(1, split));
-    terms[term] = decode_postings(std::string_view(row).substr(split + 3, row.size() - split - 5));
+    std::vector<std::int32_t> list =
+        decode_postings(std::string_view(row).substr(split + 3, row.size() - split - 5));
+    // A number without a message (pages removed by hand) has no date to
+    // sort by and no page to show.
+    std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
+    terms[term] = std::move(list);
   }
   return terms;
 }
@@ -261,13 +265,13 @@ void write_search_index(const std::string& dir) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
     for (const std::string& term : message_terms(*message))
-      buckets[term_bucket(term)][term].push_back({seconds[static_cast<std::size_t>(n)], n});
+      buckets[term_bucket(term)][term].push_back(n);
   }
   std::set<std::string> written;
   std::map<std::string, std::set<std::string>> word_lists;
   for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {
     if (buckets[bucket].empty()) continue;
-    write_bucket(dir, bucket, buckets[bucket]);
+    write_bucket(dir, bucket, buckets[bucket], seconds);
     written.insert(bucket_part(bucket) + ".js");
     for (const auto& entry : buckets[bucket]) word_lists[prefix_part(entry.first)].insert(entry.first);
     buckets[bucket].clear();
@@ -299,17 +303,17 @@ void add_to_search_index(const std::string& dir, std::int32_t first) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
     for (const std::string& term : message_terms(*message)) {
-      additions[term_bucket(term)][term].push_back({seconds[static_cast<std::size_t>(n)], n});
+      additions[term_bucket(term)][term].push_back(n);
       new_words[prefix_part(term)].insert(term);
     }
   }
   for (auto& [bucket, added] : additions) {
     term_postings terms = read_bucket(dir, bucket);
     for (auto& [term, list] : added) {
-      std::vector<posting>& all = terms[term];
+      std::vector<std::int32_t>& all = terms[term];
       all.insert(all.end(), list.begin(), list.end());
     }
-    write_bucket(dir, bucket, terms);
+    write_bucket(dir, bucket, terms, seconds);
   }
   for (const auto& [part, words] : new_words) {
     std::set<std::string> terms = read_word_list(dir, part);
