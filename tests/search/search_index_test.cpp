@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
+#include "e2e/link_check.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -74,4 +76,17 @@ TEST_F(search_index_test, ANormalRunRemovesThePartsOfAnEarlierIndex) {
   EXPECT_FALSE(file_exists(old_part));
   EXPECT_FALSE(file_exists(dir() + "/search/" + prefix_part("zyxwv") + ".js"));
   EXPECT_NE(term_row(dir(), "other"), "");
+}
+
+TEST_F(search_index_test, IndexesLinkTheSearchPageWhichLinksBack) {
+  convert("From a@example.org Mon Jun 15 08:05:09 1998\nFrom: a@example.org\nSubject: s\n\n");
+  for (const char* index : {"index.html", "thread.html", "subject.html", "author.html"}) {
+    SCOPED_TRACE(index);
+    std::string page = read_file(dir() + "/" + index);
+    std::size_t first = page.find("<a href=\"search.html\">[ search ]</a>\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(page.find("<a href=\"search.html\">[ search ]</a>\n", first + 1), std::string::npos);
+  }
+  EXPECT_EQ(read_file(dir() + "/0000.html").find("search.html"), std::string::npos);
+  EXPECT_EQ(broken_links(dir()), std::vector<std::string>{});
 }
