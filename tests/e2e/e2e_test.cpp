@@ -28,7 +28,7 @@ std::vector<text_substitution> footer_url() {
 class converted_archive {
  public:
   converted_archive(const std::string& mbox, const std::vector<std::string>& extra_args)
-      : mbox_(source_file(mbox)) {
+      : mbox_(mbox) {
     std::vector<std::string> args{"-c", "NONE", "-m", mbox_, "-d", out_dir()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     result_ = run_corvane({args, quiet_environment(home_.path()), "", ""});
@@ -45,10 +45,30 @@ class converted_archive {
   run_result result_;
 };
 
-converted_archive convert_basic() { return converted_archive("tests/e2e/basic/input.mbox", {"-l", "basic"}); }
+converted_archive convert_basic() {
+  return converted_archive(source_file("tests/e2e/basic/input.mbox"), {"-l", "basic"});
+}
 
 // As the README's first command converts it, label taken from the file name.
-converted_archive convert_sample() { return converted_archive("examples/sample.mbox", {}); }
+converted_archive convert_sample() { return converted_archive(source_file("examples/sample.mbox"), {}); }
+
+// `mbox` with the line ends of every other message turned into CR LF,
+// starting with message `first` (0 or 1).
+std::string alternate_crlf(const std::string& mbox, int first) {
+  std::string out;
+  int message = -1;
+  std::size_t start = 0;
+  while (start < mbox.size()) {
+    std::size_t end = mbox.find('\n', start);
+    end = end == std::string::npos ? mbox.size() : end + 1;
+    std::string line = mbox.substr(start, end - start);
+    if (line.starts_with("From ")) ++message;
+    if (message % 2 == first && line.ends_with("\n")) line.insert(line.size() - 1, "\r");
+    out += line;
+    start = end;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -75,6 +95,24 @@ TEST(EndToEnd, BasicArchiveLinksResolve) {
   converted_archive archive = convert_basic();
   ASSERT_EQ(archive.result().status, 0) << archive.result().err;
   EXPECT_EQ(broken_links(archive.out_dir()), std::vector<std::string>{});
+}
+
+// A mailbox that gathered messages from several programs: each message is
+// read by the line ends of its own separator line.
+TEST(EndToEnd, CrLfMessagesAmongLfOnesGiveTheArchiveOfTheAllLfMailbox) {
+  converted_archive lf = convert_basic();
+  ASSERT_EQ(lf.result().status, 0) << lf.result().err;
+  std::string mbox = read_file(lf.mbox());
+  for (int first = 0; first <= 1; ++first) {
+    SCOPED_TRACE(first == 0 ? "CR LF first" : "LF first");
+    scoped_temp_dir dir;
+    std::string mixed = alternate_crlf(mbox, first);
+    ASSERT_NE(mixed.find("\r\n\r\n"), std::string::npos);  // a CR LF header does end
+    write_file(dir.file("mixed.mbox"), mixed);
+    converted_archive archive(dir.file("mixed.mbox"), {"-l", "basic"});
+    ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+    EXPECT_EQ(compare_trees(lf.out_dir(), archive.out_dir(), {}), "");
+  }
 }
 
 TEST(EndToEnd, SampleMailboxGivesTheCheckedInArchive) {
