@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <set>
@@ -68,21 +69,24 @@ std::vector<std::string> message_terms(const message_entry& message) {
   return terms;
 }
 
-std::string encode_postings(const std::vector<std::int32_t>& list,
-                            const std::vector<std::int64_t>& seconds) {
-  std::string out;
+void append_number(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void append_postings(std::string& out, const std::vector<std::int32_t>& list,
+                     const std::vector<std::int64_t>& seconds) {
   std::int64_t seconds_before = 0;
   std::int32_t number_before = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::int64_t s = seconds[static_cast<std::size_t>(list[i])];
-    if (i == 0)
-      out += std::to_string(s) + "," + std::to_string(list[i]);
-    else
-      out += "," + std::to_string(seconds_before - s) + "," + std::to_string(number_before - list[i]);
+    if (i > 0) out += ',';
+    append_number(out, i == 0 ? s : seconds_before - s);
+    out += ',';
+    append_number(out, i == 0 ? list[i] : number_before - list[i]);
     seconds_before = s;
     number_before = list[i];
   }
-  return out;
 }
 
 // The message numbers of encoded postings (their date numbers are the
@@ -90,10 +94,12 @@ std::string encode_postings(const std::vector<std::int32_t>& list,
 std::vector<std::int32_t> decode_postings(std::string_view text) {
   std::vector<std::int32_t> list;
   std::int32_t number = 0;
-  for (std::size_t index = 0; !text.empty(); ++index) {
-    std::size_t comma = text.find(',');
-    std::int64_t value = std::stoll(std::string(text.substr(0, comma)));
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (std::size_t index = 0; at < end; ++index) {
+    std::int64_t value = 0;
+    at = std::from_chars(at, end, value).ptr;
+    if (at < end) ++at;  // the comma
     if (index % 2 == 0) continue;
     number = index == 1 ? static_cast<std::int32_t>(value) : static_cast<std::int32_t>(number - value);
     list.push_back(number);
@@ -152,15 +158,17 @@ void write_part(const std::string& dir, const std::string& part,
   publish_file(part_path(dir, part), out);
 }
 
-void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms,
+// REQUIRES: every list is sorted newest first.
+void write_bucket(const std::string& dir, std::uint32_t bucket, const term_postings& terms,
                   const std::vector<std::int64_t>& seconds) {
   std::vector<std::string> rows;
-  for (auto& [term, list] : terms) {
-    sort_newest_first(list, seconds);
+  for (const auto& [term, list] : terms) {
     std::string row = "[";
     append_script_string(row, term);
-    row += ",\"" + encode_postings(list, seconds) + "\"]";
-    rows.push_back(row);
+    row += ",\"";
+    append_postings(row, list, seconds);
+    row += "\"]";
+    rows.push_back(std::move(row));
   }
   write_part(dir, bucket_part(bucket), rows);
 }
@@ -271,6 +279,7 @@ void write_search_index(const std::string& dir) {
   std::map<std::string, std::set<std::string>> word_lists;
   for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {
     if (buckets[bucket].empty()) continue;
+    for (auto& entry : buckets[bucket]) sort_newest_first(entry.second, seconds);
     write_bucket(dir, bucket, buckets[bucket], seconds);
     written.insert(bucket_part(bucket) + ".js");
     for (const auto& entry : buckets[bucket]) word_lists[prefix_part(entry.first)].insert(entry.first);
@@ -312,6 +321,8 @@ void add_to_search_index(const std::string& dir, std::int32_t first) {
     for (auto& [term, list] : added) {
       std::vector<std::int32_t>& all = terms[term];
       all.insert(all.end(), list.begin(), list.end());
+      // The rest of the bucket is in order already.
+      sort_newest_first(all, seconds);
     }
     write_bucket(dir, bucket, terms, seconds);
   }
