@@ -8,6 +8,7 @@
 #include "driver/files.h"
 #include "driver/output_file.h"
 #include "driver/settings.h"
+#include "mime/utf8_text.h"
 #include "pages/article_writer.h"
 #include "pages/escape.h"
 #include "store/store.h"
@@ -79,6 +80,7 @@ const std::string& index_file(index_kind kind) {
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
                        const std::string& archives, const std::string& about) {
   std::string_view word = index_word(kind);
+  if (settings.mime != 0) out += byte_order_mark;
   out += "<title>" + label + " by ";
   out += word;
   out += "</title>\n<a name=\"start\"><h1>" + label + " by ";

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,12 +65,24 @@ std::vector<std::string> unexpected_comments(const std::vector<std::string>& com
   return wrong;
 }
 
-// No file of the archive in `dir` carries active markup, and each of its
-// `messages` article pages only its own comments.
+// A saved attachment: "NNNN-K" and an extension a server serves as
+// harmless ("0012-2.png").
+bool is_saved_attachment(const std::string& name) {
+  static const std::regex saved(R"([0-9]{4,}-[0-9]+\.(txt|png|jpg|gif|webp|pdf|bin))");
+  return std::regex_match(name, saved);
+}
+
+// No page of the archive in `dir` carries active markup, each of its
+// `messages` article pages only its own comments, and every other file is
+// a saved attachment.
 void expect_clean_markup(const std::string& dir, std::size_t messages) {
   std::vector<std::string> articles = page_files(messages);
   for (const std::string& name : file_names(dir)) {
     SCOPED_TRACE(name);
+    if (!name.ends_with(".html")) {
+      EXPECT_TRUE(is_saved_attachment(name));
+      continue;
+    }
     markup_audit audit = audit_markup(read_file(dir + "/" + name));
     EXPECT_EQ(audit.findings, std::vector<std::string>{});
     if (std::find(articles.begin(), articles.end(), name) != articles.end()) {
@@ -121,7 +135,8 @@ TEST(HostileArchive, EveryRenderingRunsNothingAndShowsEveryMessage) {
     for (const hostile_fixture& fixture : hostile_fixtures()) {
       SCOPED_TRACE(fixture.name + " " + rendering.name);
       std::string dir = home.file(fixture.name + "-" + rendering.name);
-      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, home.path());
+      run_result result =
+          convert_mailbox(fixture_mailbox(fixture), dir, rendering, home.path(), fixture.mime);
       ASSERT_EQ(result.status, 0) << result.err;
       EXPECT_EQ(result.err, "");
       EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
@@ -235,13 +250,13 @@ TEST(HostileArchive, UpdateRunKeepsPatchedPagesClean) {
     SCOPED_TRACE(fixture.name);
     std::string dir = home.file(fixture.name);
     std::string mailbox = fixture_mailbox(fixture);
-    run_result first = convert_mailbox(mailbox, dir, body_renderings().front(), home.path());
+    run_result first =
+        convert_mailbox(mailbox, dir, body_renderings().front(), home.path(), fixture.mime);
     ASSERT_EQ(first.status, 0) << first.err;
-    run_result update =
-        run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "hostile"},
-                     quiet_environment(home.path()),
-                     read_file(mailbox),
-                     ""});
+    std::map<std::string, std::string> env = quiet_environment(home.path());
+    env["CV_MIME"] = std::to_string(fixture.mime);
+    run_result update = run_corvane(
+        {{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "hostile"}, env, read_file(mailbox), ""});
     ASSERT_EQ(update.status, 0) << update.err;
     std::size_t added = fixture.words.size();
     EXPECT_EQ(article_pages(dir), page_files(added + 1));
