@@ -264,3 +264,38 @@ TEST(HostileArchive, UpdateRunKeepsPatchedPagesClean) {
     expect_clean_markup(dir, added + 1);
   }
 }
+
+// Modern mail too large to check in: ten thousand nested multiparts and a
+// 50 MB base64 part. Both are listed on their pages and neither is
+// followed or saved; the run stays within its time and memory.
+TEST(HostileArchive, MimeGiantsAreListedNotFollowed) {
+  constexpr int nesting = 10000;
+  constexpr std::size_t big_part = 50 * 1000 * 1000;
+  std::string nested = "From a@x.org Mon Jan  6 10:00:00 1997\nMIME-Version: 1.0\n"
+                       "Content-Type: multipart/mixed; boundary=b0\n\n--b0\n\ncanaryG0\n";
+  for (int i = 1; i < nesting; ++i)
+    nested += "--b" + std::to_string(i - 1) + "\nContent-Type: multipart/mixed; boundary=b" +
+              std::to_string(i) + "\n\n";
+  std::string line(76, 'A');
+  std::string big = "From a@x.org Mon Jan  6 10:01:00 1997\nMIME-Version: 1.0\n"
+                    "Content-Type: multipart/mixed; boundary=big\n\n--big\n\ncanaryG1\n--big\n"
+                    "Content-Type: application/octet-stream; name=big.bin\n"
+                    "Content-Transfer-Encoding: base64\n\n";
+  big.reserve(big_part * 4 / 3 + big_part / 50);
+  for (std::size_t bytes = 0; bytes < big_part; bytes += 57) big += line + "\n";
+  big += "--big--\n";
+
+  scoped_temp_dir work;
+  write_file(work.file("mbox"), nested + big);
+  std::string dir = work.file("out");
+  run_result result =
+      convert_mailbox(work.file("mbox"), dir, body_renderings().front(), work.path(), 1);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(article_pages(dir), page_files(2));
+  std::string deep = read_file(dir + "/" + page_file(0));
+  expect_visible_words(deep, {"canaryG0", "nested too deeply"});
+  std::string large = read_file(dir + "/" + page_file(1));
+  expect_visible_words(large, {"canaryG1", "big.bin", "not saved: larger than the limit"});
+  EXPECT_FALSE(file_exists(dir + "/0001-1.bin"));
+  expect_clean_markup(dir, 2);
+}
