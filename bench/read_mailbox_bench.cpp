@@ -18,9 +18,9 @@
 #include <string>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
 #include "mailbox/line_source.h"
 #include "mailbox/reader.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "fuzz_support.h"
 #include "mailbox/reader.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/files.h"
+#include "archive_dir/files.h"
 #include "driver/options.h"
 #include "driver/run.h"
-#include "driver/settings.h"
 #include "fuzz_support.h"
 #include "pages/article_writer.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {

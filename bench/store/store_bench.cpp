@@ -148,11 +148,11 @@ int main(int argc, char** argv) {
   std::printf("find every reference: %.2f s (%zu found)\n", seconds_since(start), found);
 
   start = clock_type::now();
-  std::size_t total = author_order().size() + subject_order().size() + date_order().size();
+  std::size_t total = author_order().size() + subject_order().size() + date_order(false).size();
   std::printf("three orders: %.2f s (%zu nodes)\n", seconds_since(start), total);
 
   start = clock_type::now();
-  build_threads();
+  build_threads(false);
   std::printf("build_threads: %.2f s (%zu replies, %zu thread entries)\n", seconds_since(start),
               reply_list().size(), thread_order().size());
 

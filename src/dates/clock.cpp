@@ -7,8 +7,6 @@
 
 #include "dates/date_conversion.h"
 
-run_clock clock_state;
-
 namespace {
 
 // SOURCE_DATE_EPOCH as a count of seconds, when it holds only decimal
@@ -41,8 +39,6 @@ std::string format_now(const char* format) {
 }
 
 }  // namespace
-
-void reset_clock() { clock_state = run_clock{}; }
 
 void read_now() { clock_state.now = source_date_epoch().value_or(std::time(nullptr)); }
 

@@ -8,23 +8,10 @@
 #ifndef CORVANE_DATES_CLOCK_H
 #define CORVANE_DATES_CLOCK_H
 
-#include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 
-constexpr std::size_t max_zone_name = 9;
-
-struct run_clock {
-  std::time_t now = 0;        // the run's one "now"
-  std::string zone_name;      // at most max_zone_name characters; empty until read
-  std::string current_year;   // four digits; empty until read
-};
-
-extern run_clock clock_state;
-
-// Puts the clock back to its empty start state.
-void reset_clock();
+#include "dates/clock_state.h"
 
 // Fixes clock_state.now from SOURCE_DATE_EPOCH or the system clock.
 void read_now();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "dates/clock.h"
+#include "dates/clock_state.h"
 
 const char* const month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "driver/setting_sources.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

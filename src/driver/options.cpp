@@ -8,7 +8,7 @@
 
 #include "driver/config_file.h"
 #include "driver/setting_sources.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <new>
 
+#include "archive_dir/archive_lock.h"
+#include "archive_dir/files.h"
 #include "dates/clock.h"
-#include "driver/archive_lock.h"
-#include "driver/files.h"
 #include "driver/options.h"
-#include "driver/settings.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
 #include "pages/article_writer.h"
+#include "settings/settings.h"
 #include "store/store.h"
 #include "update/archive_reader.h"
 #include "update/link_patcher.h"

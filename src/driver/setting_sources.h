@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 enum class setting_kind { text, decimal, mode };
 

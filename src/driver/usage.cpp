@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "driver/options.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 void print_usage() {
   std::printf("  usage: %s -upix [-m \"mbox\"] [-l \"label\"] ", program_name);

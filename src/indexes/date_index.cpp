@@ -1,9 +1,10 @@
 #include "indexes/index_frame.h"
 #include "indexes/indexes.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 void list_by_date(std::string& out, const flush_hook& flush) {
-  for (const sort_node* node : date_order()) {
+  for (const sort_node* node : date_order(settings.reverse != 0)) {
     append_message_line(out, node->number, node->subject, node->name);
     if (flush) flush(out);
   }

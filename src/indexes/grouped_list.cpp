@@ -1,8 +1,9 @@
 #include "indexes/grouped_list.h"
 
+#include "archive_dir/page_names.h"
 #include "indexes/index_frame.h"
-#include "pages/article_writer.h"
-#include "pages/escape.h"
+#include "page_format/escape.h"
+#include "store/store.h"
 
 namespace {
 

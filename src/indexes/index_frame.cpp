@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cstdio>
 
+#include "archive_dir/files.h"
+#include "archive_dir/output_file.h"
+#include "archive_dir/page_names.h"
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
-#include "driver/files.h"
-#include "driver/output_file.h"
-#include "driver/settings.h"
 #include "mime/utf8_text.h"
-#include "pages/article_writer.h"
-#include "pages/escape.h"
+#include "page_format/escape.h"
+#include "page_format/page_lines.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
@@ -118,20 +119,10 @@ namespace {
 // The text an index gathers before it writes it out.
 constexpr std::size_t index_block = std::size_t{1} << 20;
 
-std::string announced_path(const std::string& dir, index_kind kind) {
-  std::string path = path_in_dir(dir, index_file(kind));
-  if (settings.progress != 0) {
-    std::printf("Writing %s index to \"%s\"...", std::string(index_word(kind)).c_str(),
-                path.c_str());
-    std::fflush(stdout);
-  }
-  return path;
-}
-
 }  // namespace
 
 index_output::index_output(const std::string& dir, index_kind kind)
-    : file_(announced_path(dir, kind)) {
+    : kind_(kind), file_(path_in_dir(dir, index_file(kind))) {
   text.reserve(index_block + index_block / 4);
 }
 
@@ -148,7 +139,8 @@ void index_output::publish() {
   text.clear();
   file_.publish();
   if (settings.progress != 0) {
-    std::fputs("\n", stdout);
+    std::printf("Writing %s index to \"%s\"...\n", std::string(index_word(kind_)).c_str(),
+                file_.path().c_str());
     std::fflush(stdout);
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/output_file.h"
+#include "archive_dir/output_file.h"
 #include "indexes/indexes.h"
 
 enum class index_kind { date, thread, subject, author };
@@ -43,9 +43,8 @@ void append_index_tail(std::string& out, index_kind kind, const std::string& arc
 // run leaves the old one.
 class index_output {
  public:
-  // Prints "Writing <word> index to \"<path>\"..." while settings.progress
-  // is on and opens the file for the index of `kind` inside `dir`. Ends the
-  // run through fatal_error when the file cannot be written.
+  // Opens the file for the index of `kind` inside `dir`. Ends the run
+  // through fatal_error when the file cannot be written.
   index_output(const std::string& dir, index_kind kind);
 
   std::string text;  // the part of the page not written out yet
@@ -53,10 +52,13 @@ class index_output {
   // A hook that writes `text` out once it holds a block or more.
   flush_hook flush();
 
-  // Writes the rest, publishes the page and ends the progress line.
+  // Writes the rest and publishes the page; then, while settings.progress
+  // is on, prints "Writing <word> index to \"<path>\"...\n". An index that
+  // cannot be written so never shows its progress line, as a page does not.
   void publish();
 
  private:
+  index_kind kind_;
   output_file file_;
 };
 

@@ -1,11 +1,11 @@
 #include <span>
 #include <vector>
 
-#include "driver/settings.h"
+#include "archive_dir/page_names.h"
 #include "indexes/index_frame.h"
 #include "indexes/indexes.h"
-#include "pages/article_writer.h"
-#include "pages/escape.h"
+#include "page_format/escape.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
@@ -61,7 +61,7 @@ void list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
 
 void list_thread_starts(std::string& out, const flush_hook& flush) {
   std::vector<reply_walk> stack;
-  for (const sort_node* node : date_order()) {
+  for (const sort_node* node : date_order(settings.reverse != 0)) {
     if (is_reply(node->number)) continue;
     append_message_line(out, node->number, node->subject, node->name);
     if (flush) flush(out);

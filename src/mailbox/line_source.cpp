@@ -12,6 +12,13 @@ line_source::line_source(int fd, std::size_t block_size)
 bool line_source::next(line_piece& piece) {
   for (;;) {
     std::size_t available = end_ - position_;
+    if (line_start_ && available < separator_start.size() && !at_end_) {
+      refill();  // too few bytes to tell a separator line: look again
+      continue;
+    }
+    // A separator line decides anew how the lines of its message end.
+    if (line_start_ && std::string_view(buffer_.get() + position_, available).starts_with(separator_start))
+      ends_ = line_ends::undecided;
     // Unless the ends are known to be bare LF, a 999-byte piece may still
     // end in a newline one byte further on, after a carriage return that is
     // dropped: one byte more is looked at.

@@ -5,12 +5,16 @@
 // input may lack its newline. The input is read in large blocks, so a piece
 // costs no system call and no allocation of its own.
 //
-// Line ends: when the first line of the input ends in CR LF, the whole input
-// is read as a CR LF file: a carriage return directly before a newline is
-// dropped as the line is read, and the pieces are counted on the text
-// without it, so a line gives the same pieces as it would in a file with
-// bare LF ends. When the first line ends in a bare LF (or the input has no
-// newline at all), every byte passes through, stray carriage returns too.
+// Line ends are judged message by message: a line that begins with "From "
+// (the form of a separator line) decides for itself and the lines after it,
+// up to the next such line; the first line of the input decides for the
+// lines before the first separator. When the deciding line ends in CR LF, a
+// carriage return directly before a newline is dropped as the line is read,
+// and the pieces are counted on the text without it, so a line gives the
+// same pieces as it would in a file with bare LF ends. When it ends in a
+// bare LF (or no newline follows), every byte passes through, stray
+// carriage returns too. A mailbox that gathered CR LF messages among LF ones
+// is so read as if each had been written with bare LF ends.
 //
 // A NUL byte is read as a question mark, one for one, so it never cuts a
 // line or hides the rest of it. It is not read as a blank: a blank would
@@ -29,13 +33,17 @@
 
 constexpr std::size_t default_read_block = std::size_t{1} << 20;
 
+// What a separator line begins with.
+constexpr std::string_view separator_start = "From ";
+
 // One piece of a line.
 struct line_piece {
   std::string_view text;    // valid until the next call of next()
   bool starts_line = true;  // false for the second and later pieces of a long line
 };
 
-// How lines end in an input; decided at the first newline.
+// How the lines of an input end; decided at the first newline and again at
+// the newline of every separator line.
 enum class line_ends { undecided, lf, crlf };
 
 class line_source {
@@ -52,7 +60,8 @@ class line_source {
   // (a directory given as the mailbox, an I/O error).
   bool failed() const { return failed_; }
 
-  // The line ends found so far: undecided until the first newline was read.
+  // How the current lines end: undecided until the first newline was read,
+  // and again while a separator line is read.
   line_ends ends() const { return ends_; }
 
  private:

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/settings.h"
 #include "mailbox/extract.h"
 #include "mailbox/line_source.h"
 #include "mailbox/mime_fields.h"
+#include "settings/settings.h"
 #include "store/body.h"
 #include "store/store.h"
 
@@ -94,7 +94,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   if (begins(line, "Received:") || begins(line, "Return-Path:") || begins(line, "Cc:") ||
       begins(line, "X-") || begins(line, "Flags:"))
     return previous_rule::unchanged;
-  if (begins(line, "From ")) {
+  if (begins(line, separator_start)) {
     fields_.fromdate = extract_from_line_date(line);
     return previous_rule::becomes_previous;
   }
@@ -146,7 +146,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   std::string_view line = piece.text;
   // The rest of an over-long line is body text, whatever it begins with: a
   // long line cannot forge a separator line.
-  if (!piece.starts_line || !begins(line, "From ")) {
+  if (!piece.starts_line || !begins(line, separator_start)) {
     keep(piece);
     return previous_rule::becomes_previous;
   }
@@ -229,5 +229,5 @@ void read_mailbox(const std::string& path, bool read_stdin, bool update) {
   // Standard input stays open: nothing else reads it, and closing it would
   // let the next file opened take its descriptor.
   if (!from_stdin) ::close(fd);
-  build_threads();
+  build_threads(settings.reverse != 0);
 }

@@ -2,10 +2,11 @@
 
 #include <cctype>
 
-#include "driver/settings.h"
-#include "pages/article_writer.h"
+#include "page_format/page_lines.h"
 #include "pages/html_filter.h"
 #include "pages/link_conversion.h"
+#include "settings/settings.h"
+#include "store/store.h"
 
 namespace {
 

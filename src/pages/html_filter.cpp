@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "page_format/escape.h"
 #include "pages/bounded_parse.h"
-#include "pages/escape.h"
 #include "pages/passage_cost.h"
 
 namespace {

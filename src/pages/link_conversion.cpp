@@ -3,9 +3,9 @@
 #include <array>
 #include <cctype>
 
+#include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
-#include "pages/article_writer.h"
-#include "pages/escape.h"
+#include "page_format/escape.h"
 #include "store/store.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "pages/mime_page_body.h"
 
-#include "driver/settings.h"
 #include "mime/utf8_text.h"
+#include "page_format/escape.h"
 #include "pages/body_writer.h"
-#include "pages/escape.h"
 #include "pages/html_filter.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
-#include "driver/settings.h"
 #include "store/store.h"
 #include "store/store_state.h"
 
@@ -105,20 +104,20 @@ const std::vector<const sort_node*>& subject_order() {
 
 // Oldest first with equal seconds in insertion order; the tree built with
 // reverse on is the mirror image, so its walk is this list backwards.
-const std::vector<const sort_node*>& date_order() {
+const std::vector<const sort_node*>& date_order(bool reverse) {
   sort_orders& o = store_indexes().orders;
-  if (o.date_valid && o.date_reverse == settings.reverse) return o.date;
+  if (o.date_valid && o.date_reverse == reverse) return o.date;
   std::vector<std::pair<std::int64_t, std::uint32_t>> keys;  // seconds, insertion index
   keys.reserve(o.date_nodes.size());
   for (std::size_t i = 0; i < o.date_nodes.size(); ++i) {
     keys.emplace_back(o.date_nodes[i].seconds, static_cast<std::uint32_t>(i));
   }
   std::sort(keys.begin(), keys.end());
-  if (settings.reverse) std::reverse(keys.begin(), keys.end());
+  if (reverse) std::reverse(keys.begin(), keys.end());
   o.date.clear();
   o.date.reserve(keys.size());
   for (const auto& key : keys) o.date.push_back(&o.date_nodes[key.second]);
   o.date_valid = true;
-  o.date_reverse = settings.reverse;
+  o.date_reverse = reverse;
   return o.date;
 }

@@ -114,11 +114,11 @@ void insert_sorted_all(std::int32_t number, std::string_view subject_key);
 // The orders, computed on first use after the last insertion:
 //  author: names ascending, case ignored, equal names later number first;
 //  subject: the same by subject;
-//  date: oldest first, equal seconds lower number first; with
-//        settings.reverse on, exactly the reverse of that list.
+//  date: oldest first, equal seconds lower number first; with `reverse`,
+//        exactly the reverse of that list.
 const std::vector<const sort_node*>& author_order();
 const std::vector<const sort_node*>& subject_order();
-const std::vector<const sort_node*>& date_order();
+const std::vector<const sort_node*>& date_order(bool reverse);
 
 // ---- Threading ---------------------------------------------------------
 
@@ -130,10 +130,11 @@ struct reply_link {
 };
 
 // Builds the reply list over all messages (ascending answering number) and
-// the thread order (threads in date order, each start followed by its
+// the thread order (threads in date order, newest first with `reverse`,
+// each start followed by its
 // replies depth first, then a separator -1). Self-replies and rings are in
 // the reply list but in no thread.
-void build_threads();
+void build_threads(bool reverse);
 
 // The reply list, ascending by frommsgnum.
 const std::vector<reply_link>& reply_list();

@@ -44,7 +44,7 @@ struct sort_orders {
   bool author_valid = false;
   bool subject_valid = false;
   bool date_valid = false;
-  int date_reverse = 0;  // the reverse setting `date` was built with
+  bool date_reverse = false;  // the reverse setting `date` was built with
 };
 
 struct thread_lists {

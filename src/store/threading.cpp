@@ -66,8 +66,8 @@ void place_replies(thread_lists& t, std::int32_t start) {
 
 // Thread starts in date order, each followed by its replies and a
 // separator; replies are placed under the message they answer instead.
-void build_thread_order(std::size_t message_count, thread_lists& t) {
-  const std::vector<const sort_node*>& starts = date_order();
+void build_thread_order(std::size_t message_count, bool reverse, thread_lists& t) {
+  const std::vector<const sort_node*>& starts = date_order(reverse);
   std::size_t count = message_count;
   for (const sort_node* node : starts) {
     if (node->number >= 0) count = std::max(count, static_cast<std::size_t>(node->number) + 1);
@@ -83,13 +83,13 @@ void build_thread_order(std::size_t message_count, thread_lists& t) {
 
 }  // namespace
 
-void build_threads() {
+void build_threads(bool reverse) {
   store_state& s = store_indexes();
   thread_lists& t = s.threads;
   t = thread_lists{};
   build_reply_list(s, t);
   group_by_target(s.messages.size(), t);
-  build_thread_order(s.messages.size(), t);
+  build_thread_order(s.messages.size(), reverse, t);
 }
 
 const std::vector<reply_link>& reply_list() { return store_indexes().threads.replies; }

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "driver/settings.h"
+#include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
 #include "mime/utf8_text.h"
-#include "pages/article_writer.h"
+#include "settings/settings.h"
+#include "store/store.h"
 #include "update/page_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "update/link_patcher.h"
 
-#include "pages/article_writer.h"
+#include "page_format/page_lines.h"
 #include "store/store.h"
 #include "update/page_patch.h"
 

@@ -1,8 +1,9 @@
 #include "update/page_patch.h"
 
-#include "driver/files.h"
-#include "driver/output_file.h"
-#include "pages/article_writer.h"
+#include "archive_dir/files.h"
+#include "archive_dir/output_file.h"
+#include "archive_dir/page_names.h"
+#include "store/store.h"
 #include "update/page_text.h"
 
 std::string insert_at_markers(std::string_view page, std::string_view marker,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

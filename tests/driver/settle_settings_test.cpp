@@ -8,7 +8,7 @@
 
 #include "driver/options.h"
 #include "driver/setting_sources.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

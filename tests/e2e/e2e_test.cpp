@@ -31,7 +31,7 @@ class converted_archive {
  public:
   converted_archive(const std::string& mbox, const std::vector<std::string>& extra_args,
                     const std::map<std::string, std::string>& extra_env = {})
-      : mbox_(source_file(mbox)) {
+      : mbox_(mbox) {
     std::vector<std::string> args{"-c", "NONE", "-m", mbox_, "-d", out_dir()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     std::map<std::string, std::string> env = quiet_environment(home_.path());
@@ -50,16 +50,36 @@ class converted_archive {
   run_result result_;
 };
 
-converted_archive convert_basic() { return converted_archive("tests/e2e/basic/input.mbox", {"-l", "basic"}); }
+converted_archive convert_basic() {
+  return converted_archive(source_file("tests/e2e/basic/input.mbox"), {"-l", "basic"});
+}
 
 // The modern-mail fixture: MIME mail from several mail programs, read with
 // the mime setting on.
 converted_archive convert_mime() {
-  return converted_archive("tests/e2e/mime/input.mbox", {"-l", "mime"}, {{"CV_MIME", "1"}});
+  return converted_archive(source_file("tests/e2e/mime/input.mbox"), {"-l", "mime"}, {{"CV_MIME", "1"}});
 }
 
 // As the README's first command converts it, label taken from the file name.
-converted_archive convert_sample() { return converted_archive("examples/sample.mbox", {}); }
+converted_archive convert_sample() { return converted_archive(source_file("examples/sample.mbox"), {}); }
+
+// `mbox` with the line ends of every other message turned into CR LF,
+// starting with message `first` (0 or 1).
+std::string alternate_crlf(const std::string& mbox, int first) {
+  std::string out;
+  int message = -1;
+  std::size_t start = 0;
+  while (start < mbox.size()) {
+    std::size_t end = mbox.find('\n', start);
+    end = end == std::string::npos ? mbox.size() : end + 1;
+    std::string line = mbox.substr(start, end - start);
+    if (line.starts_with("From ")) ++message;
+    if (message % 2 == first && line.ends_with("\n")) line.insert(line.size() - 1, "\r");
+    out += line;
+    start = end;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -108,6 +128,24 @@ TEST(EndToEnd, MimeArchiveBuiltByUpdateRunsEqualsTheNormalRun) {
     ASSERT_EQ(update.status, 0) << update.err;
   }
   EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), dir, footer_url()), "");
+}
+
+// A mailbox that gathered messages from several programs: each message is
+// read by the line ends of its own separator line.
+TEST(EndToEnd, CrLfMessagesAmongLfOnesGiveTheArchiveOfTheAllLfMailbox) {
+  converted_archive lf = convert_basic();
+  ASSERT_EQ(lf.result().status, 0) << lf.result().err;
+  std::string mbox = read_file(lf.mbox());
+  for (int first = 0; first <= 1; ++first) {
+    SCOPED_TRACE(first == 0 ? "CR LF first" : "LF first");
+    scoped_temp_dir dir;
+    std::string mixed = alternate_crlf(mbox, first);
+    ASSERT_NE(mixed.find("\r\n\r\n"), std::string::npos);  // a CR LF header does end
+    write_file(dir.file("mixed.mbox"), mixed);
+    converted_archive archive(dir.file("mixed.mbox"), {"-l", "basic"});
+    ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+    EXPECT_EQ(compare_trees(lf.out_dir(), archive.out_dir(), {}), "");
+  }
 }
 
 TEST(EndToEnd, SampleMailboxGivesTheCheckedInArchive) {

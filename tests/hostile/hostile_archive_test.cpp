@@ -176,6 +176,8 @@ TEST(HostileArchive, MalformedInputIsReadAsMeant) {
       {"CR LF: the reply is found", "crlf", 1, "<li> <b>In reply to:</b> <a href=\"0000.html\">"},
       {"CR LF: passage and signature", "crlf", 1, "\n<b>canaryC1</b>\n\n<pre>\n-- \nsig\n</pre>\n"},
       {"LF first: stray CRs stay", "lf_with_cr", 2, "bare\rcarriage return<br>\n"},
+      {"a bare LF separator after CR LF ones keeps its CRs", "mixed", 1,
+       "\ncanaryM1 ends the message\r<br>\n"},
       {"LF first: a passage line ending in CR LF", "lf_with_cr", 3, "\n<b>canaryR3</b>\n"},
       {"lines before the first separator are a message", "no_separator", 0,
        "<!-- name=\"Orphan\" -->\n"},

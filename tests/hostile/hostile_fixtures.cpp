@@ -53,7 +53,8 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
       // CR LF line ends throughout.
       {"crlf", {{"canaryC0"}, {"canaryC1"}, {"canaryC2"}, {"canaryC3"}, {"canaryC4"}, {"canaryC5"}}},
       // A first line ending in CR LF, then bare LF lines, stray CRs and
-      // CR CR LF.
+      // CR CR LF; a second message whose separator line ends in a bare LF,
+      // so that its lines keep their carriage returns.
       {"mixed", {{"canaryM0"}, {"canaryM1"}}},
       // A first line ending in a bare LF, then CR LF lines, bare CRs and
       // CR CR LF.

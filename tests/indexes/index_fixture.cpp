@@ -1,10 +1,10 @@
 #include "indexes/index_fixture.h"
 
 
-#include "driver/files.h"
-#include "driver/settings.h"
+#include "archive_dir/files.h"
 #include "indexes/indexes.h"
 #include "mailbox/extract.h"
+#include "settings/settings.h"
 #include "support/fixed_run_state.h"
 
 void index_test::SetUp() { reset_run_state_at_fixed_time(); }

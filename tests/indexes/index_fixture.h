@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "settings/settings.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 
@@ -17,7 +18,7 @@ class index_test : public testing::Test {
   // Adds the next message as the readers do (table and the three orders).
   void add_message(const message_fields& fields);
   // Threads the messages added so far; call before writing.
-  void finish() { build_threads(); }
+  void finish() { build_threads(settings.reverse != 0); }
 
   // Writes one index ("date", "thread", "subject" or "author") with label
   // "devel" and the archives/about settings, and gives the page's text.

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/settings.h"
 #include "indexes/index_fixture.h"
 #include "indexes/indexes.h"
+#include "settings/settings.h"
 
 namespace {
 

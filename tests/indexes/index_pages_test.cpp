@@ -1,11 +1,14 @@
 // Whole index pages of a small archive, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "driver/settings.h"
-#include "indexes/indexes.h"
 #include "indexes/index_fixture.h"
+#include "indexes/indexes.h"
+#include "settings/settings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -265,6 +268,24 @@ TEST_F(index_test, ProgressTextEndsWithTheLineEnd) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Writing " + c.word + " index to \"" + out.path() + "/" + c.file + "\"...\n");
   }
+}
+
+// An index that cannot be written shows no progress line of its own; the
+// indexes before it keep theirs.
+TEST_F(index_test, FailedIndexPrintsNoProgressLine) {
+  finish();
+  settings.progress = 1;
+  std::string dir = out.path() + "/";
+  ASSERT_EQ(::mkdir((dir + "thread.html").c_str(), 0755), 0);  // cannot be replaced by a file
+  std::string shown = dir + "progress.txt";
+  EXPECT_EXIT(
+      {
+        if (std::freopen(shown.c_str(), "w", stdout) == nullptr) std::_Exit(3);
+        write_date_index(dir, "devel", "..", "NONE");
+        write_thread_index(dir, "devel", "..", "NONE");
+      },
+      testing::ExitedWithCode(255), "Couldn.t write .*thread.html");
+  EXPECT_EQ(read_file(shown), "Writing date index to \"" + dir + "index.html\"...\n");
 }
 
 }  // namespace

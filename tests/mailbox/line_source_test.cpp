@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -58,14 +59,28 @@ std::string rep(char c, std::size_t n) { return std::string(n, c); }
 
 constexpr std::size_t block_sizes[] = {1000, 1024, 4096, default_read_block};
 
+// One row of a piece table: an input and its pieces as pieces_of_file
+// shows them.
+struct piece_case {
+  const char* label;
+  std::string input;
+  std::string expected;
+};
+
+// Reads every case with every block size and compares its pieces.
+void expect_pieces(const std::vector<piece_case>& cases) {
+  for (const piece_case& c : cases) {
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
+      EXPECT_EQ(pieces_of_file(c.input, block), c.expected);
+    }
+  }
+}
+
 }  // namespace
 
 TEST(LineSource, PiecesAsFgetsGivesThem) {
-  struct {
-    const char* label;
-    std::string input;
-    std::string expected;
-  } cases[] = {
+  expect_pieces({
       {"empty", "", ""},
       {"two lines", "a\nb\n", "+a\n|+b\n|"},
       {"no newline at the end", "a\nb", "+a\n|+b|"},
@@ -78,21 +93,11 @@ TEST(LineSource, PiecesAsFgetsGivesThem) {
        "+" + rep('x', 999) + "|-" + rep('x', 999) + "|-xx\n|+b\n|"},
       {"carriage returns after a bare LF first line, bad UTF-8", "a\n\r\xff\r\n\xfe\xc3\n",
        "+a\n|+\r\xff\r\n|+\xfe\xc3\n|"},
-  };
-  for (const auto& c : cases) {
-    for (std::size_t block : block_sizes) {
-      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
-      EXPECT_EQ(pieces_of_file(c.input, block), c.expected);
-    }
-  }
+  });
 }
 
 TEST(LineSource, CrLfFirstLineDropsTheCarriageReturnBeforeEveryNewline) {
-  struct {
-    const char* label;
-    std::string input;
-    std::string expected;
-  } cases[] = {
+  expect_pieces({
       {"CR LF throughout", "a\r\nb\r\n", "+a\n|+b\n|"},
       {"empty lines", "\r\n\r\n", "+\n|+\n|"},
       {"later bare LF lines", "a\r\nb\nc\r\n", "+a\n|+b\n|+c\n|"},
@@ -115,13 +120,20 @@ TEST(LineSource, CrLfFirstLineDropsTheCarriageReturnBeforeEveryNewline) {
        "+" + rep('x', 999) + "|-\n|+b\r\n|"},
       {"first line of 998 and CR with bare LF", rep('x', 998) + "\r" + "\n" + "b\r\n",
        "+" + rep('x', 998) + "\n|+b\n|"},
-  };
-  for (const auto& c : cases) {
-    for (std::size_t block : block_sizes) {
-      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
-      EXPECT_EQ(pieces_of_file(c.input, block), c.expected);
-    }
-  }
+  });
+}
+
+TEST(LineSource, EverySeparatorLineDecidesTheLineEndsOfItsMessage) {
+  expect_pieces({
+      {"LF message, then CR LF", "From a\nx\r\nFrom b\r\ny\r\n", "+From a\n|+x\r\n|+From b\n|+y\n|"},
+      {"CR LF message, then LF", "From a\r\nx\r\nFrom b\ny\r\n", "+From a\n|+x\n|+From b\n|+y\r\n|"},
+      {"the first line decides before the first separator", "pre\r\nq\r\nFrom a\nz\r\n",
+       "+pre\n|+q\n|+From a\n|+z\r\n|"},
+      {"a later piece of a long line decides nothing", "From a\n" + rep('x', 999) + "From b\r\nz\r\n",
+       "+From a\n|+" + rep('x', 999) + "|-From b\r\n|+z\r\n|"},
+      {"a long separator line decides at its end", std::string("From a\nFrom ") + rep('x', 995) + "\r\nz\r\n",
+       "+From a\n|+From " + rep('x', 994) + "|-x\n|+z\n|"},
+  });
 }
 
 TEST(LineSource, LineEndsAreDecidedByTheFirstLine) {

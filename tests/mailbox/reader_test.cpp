@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "store/body.h"
 #include "store/store.h"
 #include "support/temp_dir.h"

@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "driver/settings.h"
 #include "packaging/packaging_environment.h"
+#include "settings/settings.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 

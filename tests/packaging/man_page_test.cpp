@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "driver/setting_sources.h"
-#include "driver/settings.h"
 #include "packaging/packaging_environment.h"
+#include "settings/settings.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
-#include "pages/article_writer.h"
 #include "pages/markup_audit.h"
 #include "pages/page_fixture.h"
+#include "settings/settings.h"
+#include "store/store.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "archive_dir/page_names.h"
+#include "page_format/page_lines.h"
 #include "pages/page_fixture.h"
+#include "settings/settings.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 
@@ -289,7 +291,7 @@ TEST(article_progress, PercentagesOfTwelveAndOfOneMessage) {
       insert_message(n, fields, make_body({"\n"}));
       insert_sorted_all(n, fields.subject);
     }
-    build_threads();
+    build_threads(settings.reverse != 0);
     store.last_message_number = c.messages - 1;
     testing::internal::CaptureStdout();
     write_articles(out.path(), "devel", 0, 0);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/settings.h"
 #include "pages/page_fixture.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 
 #include <cctype>
 
-#include "driver/files.h"
-#include "driver/settings.h"
+#include "archive_dir/files.h"
+#include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
-#include "support/fixed_run_state.h"
 #include "pages/article_writer.h"
+#include "settings/settings.h"
+#include "support/fixed_run_state.h"
 
 message_body make_body(const std::vector<std::string_view>& lines) {
   body_builder builder;

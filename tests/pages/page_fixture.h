@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/settings.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +33,7 @@ class page_test : public testing::Test {
   // its separator date is one day after the one before.
   void add_message(message_fields fields, const std::vector<std::string_view>& lines = {"\n"});
   // Threads the messages added so far; call before writing.
-  void finish() { build_threads(); }
+  void finish() { build_threads(settings.reverse != 0); }
 
   // Writes every page with label "devel" from message `first` on.
   void write_pages(std::int32_t first = 0);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
@@ -48,11 +48,11 @@ class sort_orders : public testing::Test {
 
 TEST_F(sort_orders, empty_and_single) {
   EXPECT_EQ(numbers(author_order()), "");
-  EXPECT_EQ(numbers(date_order()), "");
+  EXPECT_EQ(numbers(date_order(false)), "");
   add("a", "s");
   EXPECT_EQ(numbers(author_order()), "0");
   EXPECT_EQ(numbers(subject_order()), "0");
-  EXPECT_EQ(numbers(date_order()), "0");
+  EXPECT_EQ(numbers(date_order(false)), "0");
 }
 
 // Names compare byte by byte after folding A-Z; equal names list the later
@@ -90,22 +90,20 @@ TEST_F(sort_orders, dates_oldest_first_ties_in_number_order) {
   add("n", "s", "Mon Jun 15 08:05:08 1998 UTC");
   add("n", "s", "Mon Jun 15 08:05:09 1998 GMT");  // equal to 0
   add("n", "s", "Sun Jun 15 08:05:09 1960 UTC");  // before 1970
-  EXPECT_EQ(numbers(date_order()), "3 1 0 2");
-  settings.reverse = 1;
-  EXPECT_EQ(numbers(date_order()), "2 0 1 3");
+  EXPECT_EQ(numbers(date_order(false)), "3 1 0 2");
+  EXPECT_EQ(numbers(date_order(true)), "2 0 1 3");
 }
 
 TEST_F(sort_orders, unreadable_dates_sort_as_now) {
   add("n", "s", "Mon Jun 15 08:05:09 1998 UTC");
   add("n", "s", "garbage");
   add("n", "s", "Mon Jun 15 08:05:09 2003 UTC");
-  EXPECT_EQ(numbers(date_order()), "0 2 1");
-  EXPECT_EQ(date_order()[2]->seconds, now_date_number());
-  EXPECT_EQ(date_order()[2]->date, "garbage");
+  EXPECT_EQ(numbers(date_order(false)), "0 2 1");
+  EXPECT_EQ(date_order(false)[2]->seconds, now_date_number());
+  EXPECT_EQ(date_order(false)[2]->date, "garbage");
   EXPECT_EQ(store.newest_seconds, now_date_number());
   EXPECT_EQ(store.oldest_seconds, 897984309);
-  settings.reverse = 1;
-  EXPECT_EQ(numbers(date_order()), "1 2 0");
+  EXPECT_EQ(numbers(date_order(true)), "1 2 0");
 }
 
 TEST_F(sort_orders, first_date_sets_oldest_whatever_its_value) {

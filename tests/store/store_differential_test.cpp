@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "store/literal_store_model.h"
 #include "store/store.h"
 
@@ -230,7 +230,6 @@ TEST_P(store_differential, matches_literal_model) {
   for (int reverse = 0; reverse <= 1; ++reverse) {
     SCOPED_TRACE("reverse " + std::to_string(reverse));
     reset_store();
-    settings.reverse = reverse;
     message_maker maker(s.seed, s.pool);
     std::vector<message_fields> messages = maker.make(s.messages);
     literal_model::store_model model;
@@ -272,15 +271,16 @@ TEST_P(store_differential, matches_literal_model) {
     EXPECT_EQ(numbers_of(author_order()), numbers_of(model.walk(model.author_tree.get())));
     EXPECT_EQ(numbers_of(subject_order()), numbers_of(model.walk(model.subject_tree.get())));
     auto model_dates = model.walk(model.date_tree.get());
-    EXPECT_EQ(numbers_of(date_order()), numbers_of(model_dates));
-    for (std::size_t i = 0; i < date_order().size() && i < model_dates.size(); ++i) {
-      EXPECT_EQ(date_order()[i]->seconds, model_dates[i]->seconds);
-      EXPECT_EQ(date_order()[i]->date, model_dates[i]->date);
+    const std::vector<const sort_node*>& dates = date_order(reverse != 0);
+    EXPECT_EQ(numbers_of(dates), numbers_of(model_dates));
+    for (std::size_t i = 0; i < dates.size() && i < model_dates.size(); ++i) {
+      EXPECT_EQ(dates[i]->seconds, model_dates[i]->seconds);
+      EXPECT_EQ(dates[i]->date, model_dates[i]->date);
     }
     EXPECT_EQ(store.oldest_seconds, model.oldest_seconds);
     EXPECT_EQ(store.newest_seconds, model.newest_seconds);
 
-    build_threads();
+    build_threads(reverse != 0);
     model.build_reply_list();
     model.build_thread_order();
     EXPECT_EQ(dump(reply_list()), dump(model.reply_list));
@@ -304,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(random_mailboxes, store_differential,
                                          scenario{3, 300, 8}, scenario{4, 300, 40},
                                          scenario{5, 1000, 6}, scenario{6, 1000, 200},
                                          scenario{7, 2000, 4}, scenario{8, 2000, 60},
-                                         scenario{9, 2500, 12}));
+                                         scenario{9, 2500, 12}),
+                         [](const testing::TestParamInfo<scenario>& info) {
+                           const scenario& s = info.param;
+                           return "seed" + std::to_string(s.seed) + "_" +
+                                  std::to_string(s.messages) + "_messages_pool" +
+                                  std::to_string(s.pool);
+                         });
 
 }  // namespace

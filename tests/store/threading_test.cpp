@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
@@ -89,7 +89,7 @@ class threading : public testing::Test {
 
 TEST_F(threading, example_in_date_order) {
   add_example();
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(links(reply_list()), "1<0 2<0 3<1");
   EXPECT_EQ(threads(), "0 1 3 2 | 4 |");
   EXPECT_EQ(nexts(), "1 3 - 2 -");
@@ -102,9 +102,8 @@ TEST_F(threading, example_in_date_order) {
 }
 
 TEST_F(threading, reverse_changes_only_the_order_of_threads) {
-  settings.reverse = 1;
   add_example();
-  build_threads();
+  build_threads(true);
   EXPECT_EQ(threads(), "4 | 0 1 3 2 |");
   EXPECT_EQ(nexts(), "1 3 - 2 -");
   EXPECT_EQ(befores(), "- 0 3 1 -");
@@ -114,7 +113,7 @@ TEST_F(threading, older_reply_stands_under_its_message_by_number) {
   add(1999);
   add(1998, id(0));
   add(1997, id(0));
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(threads(), "0 1 2 |");
 }
 
@@ -122,7 +121,7 @@ TEST_F(threading, reply_by_subject_is_a_maybe_reply_placed_the_same) {
   add(1990);
   add(1991, "s0");
   add(1992, "nothing known");
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(links(reply_list()), "1<0?");
   EXPECT_EQ(threads(), "0 1 | 2 |");
 }
@@ -135,7 +134,7 @@ TEST_F(threading, self_replies_and_rings_are_in_no_thread) {
   add(1992, id(1));
   add(1993, id(1));
   add(1994);
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(links(reply_list()), "0<0 1<2 2<1 3<1");
   EXPECT_EQ(threads(), "4 |");
   EXPECT_EQ(nexts(), "- - - - -");
@@ -147,14 +146,14 @@ TEST_F(threading, self_replies_and_rings_are_in_no_thread) {
 TEST_F(threading, answers_can_point_forward) {
   add(1990, id(1));
   add(1991);
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(links(reply_list()), "0<1");
   EXPECT_EQ(threads(), "1 0 |");
 }
 
 TEST_F(threading, queries_outside_the_store_find_nothing) {
   add(1990);
-  build_threads();
+  build_threads(false);
   EXPECT_EQ(next_in_thread(-1), -1);
   EXPECT_EQ(before_in_thread(5), -1);
   EXPECT_EQ(links(replies_of(-1)), "");
@@ -167,7 +166,7 @@ TEST_F(threading, long_reply_chain) {
   constexpr int length = 100000;
   add(1990);
   for (int i = 1; i < length; ++i) add(1990, id(i - 1));
-  build_threads();
+  build_threads(false);
   ASSERT_EQ(thread_order().size(), static_cast<std::size_t>(length + 1));
   EXPECT_EQ(next_in_thread(0), 1);
   EXPECT_EQ(next_in_thread(length - 2), length - 1);

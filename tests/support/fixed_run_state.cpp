@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 void reset_run_state_at_fixed_time() {

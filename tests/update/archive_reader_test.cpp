@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dates/clock.h"
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -97,9 +97,9 @@ TEST_F(archive_reader, MessagesEnterTheOrdersWithAPlaceholderBody) {
   ASSERT_EQ(subject_order().size(), 2u);
   EXPECT_EQ(subject_order()[0]->subject, "Topic 0");  // reply prefix removed
   EXPECT_EQ(subject_order()[0]->date, "Mon, 15 Jun 1998 08:05:09 +0000");
-  ASSERT_EQ(date_order().size(), 2u);
-  EXPECT_EQ(date_order()[0]->date, "Mon Jun 15 08:05:09 1998 UTC");
-  EXPECT_EQ(date_order()[0]->subject, "Re: Topic 0");
+  ASSERT_EQ(date_order(settings.reverse != 0).size(), 2u);
+  EXPECT_EQ(date_order(settings.reverse != 0)[0]->date, "Mon Jun 15 08:05:09 1998 UTC");
+  EXPECT_EQ(date_order(settings.reverse != 0)[0]->subject, "Re: Topic 0");
   EXPECT_EQ(author_order().size(), 2u);
   EXPECT_EQ(store.oldest_seconds, 897984309);
 }

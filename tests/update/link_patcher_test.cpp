@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "driver/settings.h"
 #include "mailbox/extract.h"
+#include "settings/settings.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
 #include "update/page_patch.h"
@@ -60,7 +60,7 @@ class link_patcher : public testing::Test {
 TEST_F(link_patcher, NextLinkGoesBehindEachNextMarker) {
   add_message("a@x", "", "Plans");
   add_message("b@x", "", "Plans & more", "Bob <b>");
-  build_threads();
+  build_threads(settings.reverse != 0);
   write_file(page(0), page_with("", "", ""));
   patch_next_link(dir.path(), 0);
   EXPECT_EQ(read_file(page(0)),
@@ -72,7 +72,7 @@ TEST_F(link_patcher, NextLinkGoesBehindEachNextMarker) {
 TEST_F(link_patcher, ReplyFoundBySubjectGetsAReplyLineAfterTheOthers) {
   add_message("a@x", "", "Plans");
   add_message("b@x", "Plans", "Re: Plans", "Bob");
-  build_threads();
+  build_threads(settings.reverse != 0);
   write_file(page(0), page_with("", "", reply_to_9));
   patch_reply_link(dir.path(), 1);
   EXPECT_EQ(read_file(page(0)),
@@ -86,7 +86,7 @@ TEST_F(link_patcher, NewNextInThreadComesFirst) {
   add_message("m1", "m0", "Re: Topic", "One");
   add_message("m2", "m0", "Re: Topic", "Two");
   add_message("m3", "m1", "Re: Topic", "Three");  // new: thread order 0 1 3 2
-  build_threads();
+  build_threads(settings.reverse != 0);
   std::string old_next = "<li> <b>Next in thread:</b> <a href=\"0002.html\">Two: \"Re: Topic\"</a>\n";
   write_file(page(1), page_with("", old_next, ""));
   patch_thread_link(dir.path(), 3);
@@ -101,7 +101,7 @@ TEST_F(link_patcher, NothingToLinkLeavesPagesAlone) {
   add_message("m0", "", "Topic");
   add_message("m1", "", "Other");        // answers nothing, starts a thread
   add_message("m2", "nowhere", "Third");  // reference finds nothing
-  build_threads();
+  build_threads(settings.reverse != 0);
   struct {
     const char* label;
     void (*patch)(const std::string&, std::int32_t);
@@ -126,7 +126,7 @@ TEST_F(link_patcher, NothingToLinkLeavesPagesAlone) {
 TEST_F(link_patcher, RemovedPageIsNotCreatedAgain) {
   add_message("m0", "", "Topic");
   add_message("m1", "m0", "Re: Topic");
-  build_threads();
+  build_threads(settings.reverse != 0);
   patch_next_link(dir.path(), 0);
   patch_reply_link(dir.path(), 1);
   patch_thread_link(dir.path(), 1);
@@ -136,7 +136,7 @@ TEST_F(link_patcher, RemovedPageIsNotCreatedAgain) {
 TEST_F(link_patcher, PatchedPageKeepsItsPermissionBits) {
   add_message("m0", "", "Topic");
   add_message("m1", "", "Other");
-  build_threads();
+  build_threads(settings.reverse != 0);
   write_file(page(0), page_with("", "", ""));
   ASSERT_EQ(::chmod(page(0).c_str(), 0640), 0);
   patch_next_link(dir.path(), 0);

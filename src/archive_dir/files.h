@@ -1,6 +1,6 @@
 // File tests and the output directory.
-#ifndef CORVANE_DRIVER_FILES_H
-#define CORVANE_DRIVER_FILES_H
+#ifndef CORVANE_ARCHIVE_DIR_FILES_H
+#define CORVANE_ARCHIVE_DIR_FILES_H
 
 #include <string>
 #include <vector>

@@ -8,8 +8,8 @@
 //  - The text "NONE" marks a text setting as unset; as `mbox` it means
 //    standard input.
 //  - Tests call reset_settings() in SetUp() to start from the defaults.
-#ifndef CORVANE_DRIVER_SETTINGS_H
-#define CORVANE_DRIVER_SETTINGS_H
+#ifndef CORVANE_SETTINGS_SETTINGS_H
+#define CORVANE_SETTINGS_SETTINGS_H
 
 #include <cstddef>
 #include <string>

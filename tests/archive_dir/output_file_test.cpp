@@ -1,4 +1,4 @@
-#include "driver/output_file.h"
+#include "archive_dir/output_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
 #include "e2e/archive_tree.h"
+#include "settings/settings.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // Escaping text for HTML.
-#ifndef CORVANE_PAGES_ESCAPE_H
-#define CORVANE_PAGES_ESCAPE_H
+#ifndef CORVANE_PAGE_FORMAT_ESCAPE_H
+#define CORVANE_PAGE_FORMAT_ESCAPE_H
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The lock that keeps two update runs on one archive apart.
-#ifndef CORVANE_DRIVER_ARCHIVE_LOCK_H
-#define CORVANE_DRIVER_ARCHIVE_LOCK_H
+#ifndef CORVANE_ARCHIVE_DIR_ARCHIVE_LOCK_H
+#define CORVANE_ARCHIVE_DIR_ARCHIVE_LOCK_H
 
 #include <string>
 

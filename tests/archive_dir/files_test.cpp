@@ -1,4 +1,4 @@
-#include "driver/files.h"
+#include "archive_dir/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "settings/settings.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "driver/files.h"
+#include "archive_dir/files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 bool is_directory(const std::string& path) {
   struct stat status;

@@ -1,4 +1,4 @@
-#include "pages/escape.h"
+#include "page_format/escape.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "driver/archive_lock.h"
+#include "archive_dir/archive_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "driver/files.h"
-#include "driver/settings.h"
+#include "archive_dir/files.h"
+#include "settings/settings.h"
 
 archive_lock lock_archive(const std::string& dir) {
   make_archive_dir(dir);

@@ -11,8 +11,8 @@
 // temporary name ".corvane-..." in the same directory and renamed.
 // A new file gets settings.filemode; a file that existed keeps its
 // permission bits.
-#ifndef CORVANE_DRIVER_OUTPUT_FILE_H
-#define CORVANE_DRIVER_OUTPUT_FILE_H
+#ifndef CORVANE_ARCHIVE_DIR_OUTPUT_FILE_H
+#define CORVANE_ARCHIVE_DIR_OUTPUT_FILE_H
 
 #include <string>
 #include <string_view>

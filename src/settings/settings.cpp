@@ -1,4 +1,4 @@
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 #include <cstdarg>
 #include <cstdio>

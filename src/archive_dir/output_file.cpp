@@ -1,4 +1,4 @@
-#include "driver/output_file.h"
+#include "archive_dir/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "driver/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
