@@ -130,6 +130,24 @@ TEST(EndToEnd, MimeArchiveBuiltByUpdateRunsEqualsTheNormalRun) {
   EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), dir, footer_url()), "");
 }
 
+// Attachments are written like their pages: a second run leaves them as
+// they are, a run with overwrite writes them again.
+TEST(EndToEnd, MimeAttachmentsAreWrittenAgainOnlyWithOverwrite) {
+  scoped_temp_dir home, work;
+  std::string dir = work.file("out");
+  std::map<std::string, std::string> env = quiet_environment(home.path());
+  env["CV_MIME"] = "1";
+  std::vector<std::string> args{"-c", "NONE", "-m", source_file("tests/e2e/mime/input.mbox"), "-d", dir, "-l", "mime"};
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  std::string saved = read_file(dir + "/0006-1.txt");
+  write_file(dir + "/0006-1.txt", "edited\n");
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  EXPECT_EQ(read_file(dir + "/0006-1.txt"), "edited\n");
+  args.push_back("-x");
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  EXPECT_EQ(read_file(dir + "/0006-1.txt"), saved);
+}
+
 // A mailbox that gathered messages from several programs: each message is
 // read by the line ends of its own separator line.
 TEST(EndToEnd, CrLfMessagesAmongLfOnesGiveTheArchiveOfTheAllLfMailbox) {
