@@ -37,7 +37,7 @@ void check_page(const message_entry& entry) {
   const message_fields& f = entry.fields;
   for (std::string_view value : {std::string_view(f.date), std::string_view(f.name), std::string_view(f.email),
                                  std::string_view(f.msgid), std::string_view(f.subject),
-                                 std::string_view(f.inreplyto)})
+                                 std::string_view(f.inreplyto), std::string_view(f.fromdate)})
     check_field(value, entry.number);
   std::string out;
   std::vector<page_file> files;

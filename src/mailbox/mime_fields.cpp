@@ -77,6 +77,9 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
       references = clean_header_text(header.value);
     }
   }
+  // The separator date comes from the plain-mail reading of the "From "
+  // line; it goes on the same UTF-8 page.
+  fields.fromdate = std::string(cut_utf8(clean_header_text(fields.fromdate), max_fromdate));
   std::vector<std::string> replied = complete_ids(in_reply_to);
   std::vector<std::string> referenced = complete_ids(references);
   if (!replied.empty())

@@ -27,7 +27,8 @@ struct header_findings {
 // ..."). An id is cut at max_msgid, as the message's own id is, so a reply
 // to a message with a long id still finds it. A header that occurs twice
 // counts with its last occurrence. Fields whose header is missing are left
-// as they are.
+// as they are, except the separator date, which is made UTF-8 without
+// control characters like the others.
 header_findings extract_mime_fields(std::string_view block, message_fields& fields);
 
 #endif

@@ -53,6 +53,15 @@ TEST(MimeFields, HeadersInAnyCaseFoldedAndEncoded) {
   }
 }
 
+// The separator date, read from the "From " line as for plain mail, goes
+// on the same UTF-8 page as the header fields.
+TEST(MimeFields, SeparatorDateBecomesCleanUtf8) {
+  message_fields fields;
+  fields.fromdate = "Mon Jan  6 10:00:00 1997\x1B[31m\xE9 UTC";
+  extract_mime_fields("Subject: x\n\n", fields);
+  EXPECT_EQ(fields.fromdate, "Mon Jan  6 10:00:00 1997 [31m\xC3\xA9 UTC");
+}
+
 // Bounds in bytes, never inside a character: a subject of 98 ASCII bytes
 // and a two-byte character fits 99 only without the character.
 TEST(MimeFields, BoundsCutOnCharacterBoundaries) {
