@@ -90,9 +90,18 @@ std::vector<mime_header> headers_of(GMimeObject* object) {
 std::vector<mime_header> read_header_block(std::string_view block) {
   std::string text(block);
   text += "\n";  // the blank line that ends the block, whether it had one or not
-  GMimeMessage* message = parse_message(text);
-  std::vector<mime_header> headers = headers_of(GMIME_OBJECT(message));
-  g_object_unref(message);
+  // Read as a part, not a message: the headers are all that is wanted, and
+  // a message would also parse every address list.
+  GMimeStream* stream = stream_over(text);
+  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+  GMimeObject* part = g_mime_parser_construct_part(parser, mime_parser_options());
+  std::vector<mime_header> headers;
+  if (part != nullptr) {
+    headers = headers_of(part);
+    g_object_unref(part);
+  }
+  g_object_unref(parser);
+  g_object_unref(stream);
   return headers;
 }
 
