@@ -8,6 +8,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
+#include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
 #include "pages/body_writer.h"
@@ -127,9 +128,12 @@ class existing_pages {
 
 }  // namespace
 
-std::string article_page(const message_entry& message, const std::string& label) {
+std::string article_page(const message_entry& message, const std::string& label,
+                         std::vector<page_file>* files) {
   const message_fields& fields = message.fields;
+  bool mime = settings.mime != 0;
   std::string out;
+  if (mime) out += byte_order_mark;
   append_header_comments(out, fields);
   out += "<title>" + label + ": ";
   append_escaped_html(out, fields.subject);
@@ -144,7 +148,12 @@ std::string article_page(const message_entry& message, const std::string& label)
   std::string navigation = navigation_block(message);
   out += navigation;
   out += "</ul>\n";
-  write_body(out, message.body, fields.msgid, fields.subject);
+  if (mime) {
+    std::vector<page_file> unused;
+    write_mime_body(out, message, files != nullptr ? *files : unused);
+  } else {
+    write_body(out, message.body, fields.msgid, fields.subject);
+  }
   out += "<p>\n<ul>\n";
   out += navigation;
   out += "</ul>\n";
@@ -167,7 +176,10 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
       skipped = true;
       continue;
     }
-    publish_file(path, article_page(*message, label));
+    std::vector<page_file> files;
+    std::string page = article_page(*message, label, &files);
+    for (const page_file& file : files) publish_file(path_in_dir(dir, file.name), file.data);
+    publish_file(path, page);
     if (n % progress_step == 0 && progress && !skipped) {
       char shown[32];
       std::snprintf(shown, sizeof shown, "%3.0f", percent_done(n));

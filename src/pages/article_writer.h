@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pages/mime_page_body.h"
 #include "store/store.h"
 
 // Writes the pages of messages `first`, `first`+1, ... up to the last
@@ -25,7 +27,11 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                     std::int32_t first);
 
 // The whole text of the page of `message`, as write_articles writes it.
+// With settings.mime on, the page begins with the UTF-8 byte-order mark,
+// its body is read as MIME, and the files it links (attachments) are added
+// to `files` when that is given.
 // REQUIRES: the store is read and threaded.
-std::string article_page(const message_entry& message, const std::string& label);
+std::string article_page(const message_entry& message, const std::string& label,
+                         std::vector<page_file>* files = nullptr);
 
 #endif

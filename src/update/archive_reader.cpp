@@ -4,6 +4,7 @@
 
 #include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
+#include "mime/utf8_text.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/page_text.h"
@@ -65,6 +66,9 @@ void read_old_headers(const std::string& dir) {
     // Whole lines, not 999-byte pieces: an escaped value can be five times
     // as long as its field (239 "&" of a reference become 1195 bytes).
     if (!read_head_lines(pages, page_name(n), header_lines, text, lines)) break;
+    // Pages of modern mail begin with a byte-order mark.
+    if (!lines.empty() && lines[0].starts_with(byte_order_mark))
+      lines[0].remove_prefix(byte_order_mark.size());
     insert_message(n, fields_from_header_lines(lines), body);
     insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
     ++n;
