@@ -112,10 +112,10 @@ std::string entry_id(std::string_view msgid, std::int32_t number, std::string_vi
   return "mid:" + percent_encoded(msgid);
 }
 
-std::string body_summary(const message_body& body) {
+std::string body_summary(const message_entry& message) {
   std::string summary;
   std::size_t lines = 0;
-  for_each_shown_line(body, false, [&](std::string_view text, bool quoted) {
+  for_each_shown_line(message, false, [&](std::string_view text, bool quoted) {
     if (quoted || lines == max_summary_lines) return;
     if (lines++ > 0) summary += '\n';
     summary += text;
@@ -155,7 +155,7 @@ void write_feed(const std::string& dir, const std::string& label, std::int32_t f
     if (!ids_taken.insert(entry).second) entry = entry_id("", node.number, id);
     std::string summary;
     if (node.number >= first_with_body) {
-      append_line_text(summary, body_summary(message->body));
+      append_line_text(summary, body_summary(*message));
     } else {
       auto old = old_summaries.find(page_name(node.number));
       if (old != old_summaries.end()) summary = old->second;

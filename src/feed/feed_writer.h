@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/body.h"
+#include "store/store.h"
 
 // The number of entries a feed holds at most.
 constexpr std::size_t max_feed_entries = 50;
@@ -36,12 +36,12 @@ std::string entry_id(std::string_view msgid, std::int32_t number, std::string_vi
 // Example: "a b/c" -> "a%20b%2Fc".
 std::string percent_encoded(std::string_view text);
 
-// The summary of a body: its first lines as the page shows them, header
+// The summary of a message's body: its first lines as the page shows them, header
 // and quoted lines left out, joined by line ends, at most
 // max_summary_lines lines and max_summary_bytes bytes (cut at a character).
 constexpr std::size_t max_summary_lines = 6;
 constexpr std::size_t max_summary_bytes = 500;
-std::string body_summary(const message_body& body);
+std::string body_summary(const message_entry& message);
 
 // Writes the feed of the store into `dir` and publishes it whole. Messages
 // numbered below `first_with_body` take their summaries from the feed that

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "mime/mime_body.h"
 #include "pages/body_writer.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -32,10 +34,36 @@ std::string without_markup(std::string_view line, bool& in_tag) {
   return text;
 }
 
+// The sections of a modern message: text lines as they stand, HTML with
+// its markup left out. Nothing is saved, so attachments cost no copy.
+void for_each_mime_line(const message_entry& message, const shown_line_hook& line) {
+  mime_body body = read_mime_body(message.body.text, message.number, 0);
+  for (const mime_section& section : body.sections) {
+    bool in_tag = false;
+    std::string_view text = section.text;
+    while (!text.empty()) {
+      std::size_t end = text.find('\n');
+      std::string_view piece = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+      if (section.kind == section_kind::html) {
+        std::string plain = without_markup(piece, in_tag);
+        if (!is_blank(plain)) line(plain, false);
+      } else if (!is_blank(piece)) {
+        line(piece, is_quoted_line(piece));
+      }
+    }
+  }
+}
+
 }  // namespace
 
-void for_each_shown_line(const message_body& body, bool with_headers,
+void for_each_shown_line(const message_entry& message, bool with_headers,
                          const shown_line_hook& line) {
+  if (settings.mime != 0) {
+    for_each_mime_line(message, line);
+    return;
+  }
+  const message_body& body = message.body;
   bool in_header = true;
   bool in_html = false;
   bool in_tag = false;

@@ -6,19 +6,22 @@
 #include <functional>
 #include <string_view>
 
-#include "store/body.h"
+#include "store/store.h"
 
 // One line of shown text: the line without its newline, and whether the
 // page shows it as quoted (its first character that is not white space is
 // ">", "|" or "]").
 using shown_line_hook = std::function<void(std::string_view text, bool quoted)>;
 
-// Calls `line` for every line of `body` that carries text, in order. The
-// kept header lines (those before the first blank line) come only when
-// `with_headers` is true; blank lines never come. In a passage from a line
-// beginning "<html>" to one beginning "</html>" (either case) the markup
-// between "<" and ">" is left out, also across lines, and no line is quoted.
-void for_each_shown_line(const message_body& body, bool with_headers,
+// Calls `line` for every line of the body of `message` that carries text,
+// in order. The kept header lines (those before the first blank line) come
+// only when `with_headers` is true; blank lines never come. In a passage
+// from a line beginning "<html>" to one beginning "</html>" (either case)
+// the markup between "<" and ">" is left out, also across lines, and no
+// line is quoted. While settings.mime is on, the lines are those of the
+// decoded text and HTML sections (markup left out) and no header line
+// comes.
+void for_each_shown_line(const message_entry& message, bool with_headers,
                          const shown_line_hook& line);
 
 #endif

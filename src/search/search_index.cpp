@@ -60,7 +60,7 @@ std::vector<std::string> message_terms(const message_entry& message) {
   for_each_word(message.fields.subject, add);
   for_each_word(message.fields.name, add);
   for_each_word(message.fields.email, add);
-  for_each_shown_line(message.body, settings.showheaders != 0,
+  for_each_shown_line(message, settings.showheaders != 0,
                       [&](std::string_view text, bool quoted) {
                         if (!quoted) for_each_word(text, add);
                       });

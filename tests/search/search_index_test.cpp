@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/link_check.h"
+#include "page_format/code_points.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +25,9 @@ std::map<std::string, std::string> search_environment(const std::string& home) {
 // "" when it has none.
 std::string term_row(const std::string& dir, const std::string& term) {
   std::string part = read_file(dir + "/search/" + bucket_part(term_bucket(term)) + ".js");
-  std::string start = "[\"" + term + "\",";
+  std::string start = "[";
+  append_script_string(start, term);
+  start += ",";
   std::size_t at = part.find("\n" + start);
   if (at == std::string::npos) return "";
   std::string row = part.substr(at + 1, part.find('\n', at + 1) - at - 1);
@@ -34,10 +37,12 @@ std::string term_row(const std::string& dir, const std::string& term) {
 
 class search_index_test : public testing::Test {
  protected:
-  std::string convert(const std::string& mailbox) {
+  std::string convert(const std::string& mailbox, const char* mime = "0") {
     write_file(work_.file("mbox"), mailbox);
-    run_result run = run_corvane({{"-m", work_.file("mbox"), "-d", dir(), "-l", "devel", "-x"},
-                                  search_environment(home_.path()), "", ""});
+    std::map<std::string, std::string> env = search_environment(home_.path());
+    env["CV_MIME"] = mime;
+    run_result run = run_corvane(
+        {{"-m", work_.file("mbox"), "-d", dir(), "-l", "devel", "-x"}, env, "", ""});
     EXPECT_EQ(run.status, 0) << run.err;
     return dir();
   }
@@ -89,4 +94,24 @@ TEST_F(search_index_test, IndexesLinkTheSearchPageWhichLinksBack) {
   }
   EXPECT_EQ(read_file(dir() + "/0000.html").find("search.html"), std::string::npos);
   EXPECT_EQ(broken_links(dir()), std::vector<std::string>{});
+}
+
+TEST_F(search_index_test, ModernMailIsIndexedByItsDecodedText) {
+  convert(
+      "From a@example.org Mon Jun 15 08:05:09 1998\n"
+      "From: a@example.org\nSubject: s\nMIME-Version: 1.0\n"
+      "Content-Type: multipart/alternative; boundary=b\n\n"
+      "--b\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+      "caf=C3=A9 au=\nlait\n> quotedword\n"
+      "--b--\n\n"
+      "From b@example.org Mon Jun 15 09:05:09 1998\n"
+      "From: b@example.org\nSubject: t\nMIME-Version: 1.0\n"
+      "Content-Type: text/html; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+      "PHA+aGVsbG8gPGI+d29ybGQ8L2I+PC9wPg==\n",
+      "1");
+  EXPECT_EQ(term_row(dir(), "caf\xc3\xa9"), "[\"caf\\u00e9\",\"897984309,0\"]");
+  EXPECT_EQ(term_row(dir(), "aulait"), "[\"aulait\",\"897984309,0\"]");
+  EXPECT_EQ(term_row(dir(), "quotedword"), "");
+  EXPECT_EQ(term_row(dir(), "world"), "[\"world\",\"897987909,1\"]");
+  EXPECT_EQ(term_row(dir(), "p"), "");  // markup is not text
 }
