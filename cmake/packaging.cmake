@@ -139,7 +139,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 find_program(CORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOT CORVANE_DPKG_SHLIBDEPS)
   message(STATUS "dpkg-shlibdeps not found: the Debian package names its dependencies without versions")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libgumbo1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libgumbo1, libgmime-3.0-0")
 endif()
 
 include(CPack)
