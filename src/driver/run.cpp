@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/archive_reader.h"
+#include "update/header_state.h"
 #include "update/link_patcher.h"
 
 namespace {
@@ -30,13 +31,21 @@ void write_indexes() {
 void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
   make_archive_dir(settings.dir);
-  write_articles(settings.dir, settings.label, settings.overwrite, 0);
+  // The state file lists the pages this run writes; pages it leaves alone
+  // are read by the next update run.
+  header_state_writer state(settings.dir);
+  write_articles(settings.dir, settings.label, settings.overwrite, 0,
+                 [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
+                   state.add(n, identity, fields_from_page(page));
+                 });
   write_indexes();
+  state.publish();
 }
 
 void run_update() {
   archive_lock lock = lock_archive(settings.dir);
-  read_old_headers(settings.dir);
+  std::vector<file_identity> old_pages =
+      read_old_headers(settings.dir, header_state::load(settings.dir));
   std::int32_t first_new = store.last_message_number;
   read_mailbox(settings.mbox, settings.read_stdin, true);
   make_archive_dir(settings.dir);
@@ -50,6 +59,11 @@ void run_update() {
     patch_thread_link(settings.dir, n);
   }
   write_indexes();
+  // The old pages as they were found; a patched page no longer has that
+  // identity and is read next time, as is the new page.
+  header_state_writer state(settings.dir);
+  state.add_stored(old_pages);
+  state.publish();
   unlock_archive(lock);
 }
 

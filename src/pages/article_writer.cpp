@@ -152,7 +152,7 @@ std::string article_page(const message_entry& message, const std::string& label)
 }
 
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
-                    std::int32_t first) {
+                    std::int32_t first, const page_published_hook& published) {
   bool progress = settings.progress != 0;
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
@@ -167,7 +167,9 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
       skipped = true;
       continue;
     }
-    publish_file(path, article_page(*message, label));
+    std::string page = article_page(*message, label);
+    file_identity identity = publish_file(path, page);
+    if (published) published(n, page, identity);
     if (n % progress_step == 0 && progress && !skipped) {
       char shown[32];
       std::snprintf(shown, sizeof shown, "%3.0f", percent_done(n));

@@ -1,5 +1,7 @@
 #include "update/archive_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "archive_dir/page_names.h"
@@ -51,7 +53,13 @@ message_fields fields_from_header_lines(std::span<const std::string_view> lines)
   return fields;
 }
 
-void read_old_headers(const std::string& dir) {
+message_fields fields_from_page(std::string_view page) {
+  std::vector<std::string_view> lines;
+  split_head_lines(page, header_lines, lines);
+  return fields_from_header_lines(lines);
+}
+
+std::vector<file_identity> read_old_headers(const std::string& dir, const header_state& state) {
   message_body body = placeholder_body();
   if (settings.progress != 0) {
     std::fputs("Reading old headers...    ", stdout);
@@ -60,16 +68,29 @@ void read_old_headers(const std::string& dir) {
   page_directory pages(dir);
   std::string text;
   std::vector<std::string_view> lines;
+  std::vector<file_identity> identities;
   std::int32_t n = 0;
   while (true) {
-    // Whole lines, not 999-byte pieces: an escaped value can be five times
-    // as long as its field (239 "&" of a reference become 1195 bytes).
-    if (!read_head_lines(pages, page_name(n), header_lines, text, lines)) break;
-    insert_message(n, fields_from_header_lines(lines), body);
+    std::string name = page_name(n);
+    struct stat status;
+    file_identity identity;
+    if (pages.file_status(name, status) && S_ISREG(status.st_mode)) identity = identity_of(status);
+    std::optional<message_fields> known = state.fields(n, identity);
+    if (known) {
+      insert_message(n, std::move(*known), body);
+    } else {
+      // Whole lines, not 999-byte pieces: an escaped value can be five
+      // times as long as its field (239 "&" of a reference become 1195
+      // bytes).
+      if (!read_head_lines(pages, name, header_lines, text, lines)) break;
+      insert_message(n, fields_from_header_lines(lines), body);
+    }
+    identities.push_back(identity);
     insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
     ++n;
     if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
   }
   print_progress("\b\b\b\b%4d articles.\n", n);
   store.last_message_number = n;
+  return identities;
 }

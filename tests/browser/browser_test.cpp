@@ -16,6 +16,7 @@
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -77,8 +78,11 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
       ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
+      // The header state file is no page (and holds no markup, which the
+      // hostile archive tests check).
       for (const std::string& name : file_names(dir))
-        if (!is_article_page(name)) pages.push_back({fixture.name + "/" + name, {"hostile"}});
+        if (!is_article_page(name) && name != header_state_name)
+          pages.push_back({fixture.name + "/" + name, {"hostile"}});
     }
     harness_report report = load(root, pages);
     for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;
