@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -19,11 +20,16 @@
 
 namespace {
 
-void write_indexes() {
-  write_date_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_thread_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_subject_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_author_index(settings.dir, settings.label, settings.archives, settings.about);
+// The threads a run may use: the threads setting, or one per online CPU
+// when it is 0 or less.
+unsigned worker_count() {
+  if (settings.threads > 0) return static_cast<unsigned>(settings.threads);
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+void write_index_pages() {
+  write_indexes(settings.dir, settings.label, settings.archives, settings.about, worker_count());
 }
 
 }  // namespace
@@ -38,7 +44,7 @@ void run_normal() {
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
                  });
-  write_indexes();
+  write_index_pages();
   state.publish();
 }
 
@@ -58,7 +64,7 @@ void run_update() {
     patch_reply_link(settings.dir, n);
     patch_thread_link(settings.dir, n);
   }
-  write_indexes();
+  write_index_pages();
   // The old pages as they were found; a patched page no longer has that
   // identity and is read next time, as is the new page.
   header_state_writer state(settings.dir);
