@@ -43,7 +43,8 @@ void run_normal() {
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
-                 });
+                 },
+                 worker_count());
   write_index_pages();
   state.publish();
 }
@@ -51,7 +52,7 @@ void run_normal() {
 void run_update() {
   archive_lock lock = lock_archive(settings.dir);
   std::vector<file_identity> old_pages =
-      read_old_headers(settings.dir, header_state::load(settings.dir));
+      read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
   std::int32_t first_new = store.last_message_number;
   read_mailbox(settings.mbox, settings.read_stdin, true);
   make_archive_dir(settings.dir);

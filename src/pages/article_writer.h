@@ -27,10 +27,13 @@ using page_published_hook =
 // ends as the last number found. Prints the progress when settings.progress
 // is on. Ends the run with "Couldn't write \"%s\"." when a page cannot be
 // written (earlier pages stay as they were). Calls `published` (when set)
-// after each page written, in ascending number.
+// after each page written, in ascending number. With `workers` above 1,
+// that many threads render the pages ahead while this one publishes them
+// in order: the files, the progress text and a failure come as with one.
 // REQUIRES: the store is read and threaded; `dir` exists.
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
-                    std::int32_t first, const page_published_hook& published = {});
+                    std::int32_t first, const page_published_hook& published = {},
+                    unsigned workers = 1);
 
 // The whole text of the page of `message`, as write_articles writes it.
 // REQUIRES: the store is read and threaded.

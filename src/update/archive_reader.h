@@ -26,8 +26,11 @@
 // A page that `state` (by default one that lists no page) gives fields for, checked against its identity as
 // the file system reports it now, is not opened. Gives the identity of
 // every page read, as taken before its fields were (inode 0 where unknown).
+// With `workers` above 1, that many threads find the pages side by side,
+// a block at a time (pages behind a gap may be looked at, never entered).
 std::vector<file_identity> read_old_headers(const std::string& dir,
-                                            const header_state& state = header_state{});
+                                            const header_state& state = header_state{},
+                                            unsigned workers = 1);
 
 // The fields of a page from its whole text, as reading it back gives them.
 message_fields fields_from_page(std::string_view page);

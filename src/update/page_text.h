@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -32,7 +33,9 @@ class page_directory {
 
  private:
   int fd_;
-  bool keep_access_time_ = true;  // cleared when the kernel refuses it
+  // Cleared when the kernel refuses it; files are opened from several
+  // threads at once.
+  std::atomic<bool> keep_access_time_ = true;
 };
 
 // Puts the first `count` lines of the file `name` in `dir` into `lines`,

@@ -43,26 +43,32 @@ TEST(Threads, EveryThreadCountGivesTheSameArchiveAndProgress) {
   }
 }
 
-// The thread index cannot be published (a directory stands at its name):
-// the run fails there after publishing the date index, whatever the count.
-TEST(Threads, FailingIndexFailsAsInOneThread) {
-  scoped_temp_dir home, work;
-  std::vector<std::string> reports;
-  for (const char* threads : thread_counts) {
-    SCOPED_TRACE(threads);
-    std::string dir = work.file(threads);
-    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((dir + "/thread.html").c_str(), 0755), 0);
-    write_file(dir + "/thread.html/keep", "x");
-    run_result run = convert(home.path(), source_file("examples/sample.mbox"), dir, threads);
-    EXPECT_EQ(run.status, 255);
-    std::string names;
-    for (const std::string& name : file_names(dir)) names += name + " ";
-    reports.push_back(substitute(run.out + run.err, {{dir, "DIR"}}) + names);
+// A page or an index cannot be published (a directory stands at its
+// name): the run fails there, with the files before it published and no
+// temporary file left, whatever the count.
+TEST(Threads, FailureComesAsInOneThread) {
+  for (const char* blocked : {"0003.html", "thread.html"}) {
+    SCOPED_TRACE(blocked);
+    scoped_temp_dir home, work;
+    std::vector<std::string> reports;
+    for (const char* threads : thread_counts) {
+      SCOPED_TRACE(threads);
+      std::string dir = work.file(threads);
+      ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+      ASSERT_EQ(::mkdir((dir + "/" + blocked).c_str(), 0755), 0);
+      write_file(dir + "/" + blocked + "/keep", "x");
+      run_result run = convert(home.path(), source_file("examples/sample.mbox"), dir, threads);
+      EXPECT_EQ(run.status, 255);
+      std::string names;
+      for (const std::string& name : file_names(dir)) names += name + " ";
+      reports.push_back(substitute(run.out + run.err, {{dir, "DIR"}}) + names);
+    }
+    EXPECT_NE(reports[0].find("Couldn't write \"DIR/" + std::string(blocked) + "\""),
+              std::string::npos)
+        << reports[0];
+    EXPECT_NE(reports[0].find("0002.html "), std::string::npos) << reports[0];
+    for (const std::string& report : reports) EXPECT_EQ(report, reports[0]);
   }
-  EXPECT_NE(reports[0].find("Couldn't write \"DIR/thread.html\""), std::string::npos) << reports[0];
-  EXPECT_NE(reports[0].find("index.html"), std::string::npos) << reports[0];
-  for (const std::string& report : reports) EXPECT_EQ(report, reports[0]);
 }
 
 }  // namespace
