@@ -3,7 +3,10 @@
 // forms of From: lines, quoting, signatures, URLs and addresses, short and
 // long bodies, dates from 1990 to 2030 and a few very long lines.
 //
-// Usage: generate_mailbox MESSAGES SEED > mbox
+// Usage: generate_mailbox MESSAGES SEED [mime] > mbox
+// With "mime", about half the messages are modern mail: quoted-printable
+// Latin-1, base64 UTF-8 or text-and-HTML alternatives, with encoded-word
+// subjects, and one message in twenty carries an attachment.
 // The same arguments always give the same bytes, on every platform.
 #include <cstdint>
 #include <cstdio>
@@ -126,10 +129,51 @@ std::string format(const char* pattern, auto... values) {
   return buffer;
 }
 
+const char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Base64 in lines of 76 characters, each ending in a newline.
+std::string base64_lines(const std::string& bytes) {
+  std::string out, line;
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    std::uint32_t group = static_cast<unsigned char>(bytes[at]) << 16;
+    if (at + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[at + 1]) << 8;
+    if (at + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[at + 2]);
+    line += base64_digits[(group >> 18) & 63];
+    line += base64_digits[(group >> 12) & 63];
+    line += at + 1 < bytes.size() ? base64_digits[(group >> 6) & 63] : '=';
+    line += at + 2 < bytes.size() ? base64_digits[group & 63] : '=';
+    if (line.size() == 76) {
+      out += line + "\n";
+      line.clear();
+    }
+  }
+  if (!line.empty()) out += line + "\n";
+  return out;
+}
+
+// Quoted-printable of Latin-1 text: "=" and 8-bit bytes encoded, lines
+// longer than 76 broken with soft line breaks.
+std::string quoted_printable(const std::string& latin1) {
+  std::string out;
+  std::size_t column = 0;
+  for (char c : latin1) {
+    auto byte = static_cast<unsigned char>(c);
+    std::string piece = c == '\n' ? "\n" : (byte >= 0x80 || c == '=') ? format("=%02X", byte) : std::string(1, c);
+    if (c != '\n' && column + piece.size() > 75) {
+      out += "=\n";
+      column = 0;
+    }
+    out += piece;
+    column = c == '\n' ? 0 : column + piece.size();
+  }
+  return out;
+}
+
 struct generator {
   random_source random;
   std::vector<person> people;
   std::string out;
+  bool mime = false;
 
   struct sent_message {
     std::string id;
@@ -206,6 +250,41 @@ struct generator {
     }
   }
 
+  // The body as modern mail, in one of three encodings, and in one message
+  // of twenty (one in ten of the modern half) with an attachment.
+  void modern_body(const std::string& body) {
+    std::string text;
+    unsigned kind = static_cast<unsigned>(random.below(3));
+    std::string boundary = format("=_part_%llu", static_cast<unsigned long long>(random.below(1u << 30)));
+    bool attach = random.chance(10);  // of the half that is MIME: one in twenty
+    if (kind == 0) {
+      text = "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\n" +
+             quoted_printable("Gr\xFC\xDF" "e, caf\xE9 au lait. " + body);
+    } else if (kind == 1) {
+      text = "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
+             base64_lines("Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 " + body);
+    } else {
+      std::string alt = "alt" + boundary;
+      text = "Content-Type: multipart/alternative; boundary=\"" + alt + "\"\n\n--" + alt +
+             "\nContent-Type: text/plain; charset=us-ascii\n\n" + body + "--" + alt +
+             "\nContent-Type: text/html; charset=us-ascii\n\n<html><body><p>" + body +
+             "</p></body></html>\n--" + alt + "--\n";
+    }
+    out += "MIME-Version: 1.0\n";
+    if (!attach) {
+      out += text;
+      return;
+    }
+    std::string data;
+    std::size_t size = 2000 + random.below(30000);
+    for (std::size_t i = 0; i < size; ++i) data += static_cast<char>(random.below(256));
+    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\nThis is a multi-part message in MIME format.\n--" +
+           boundary + "\n" + text + "\n--" + boundary +
+           "\nContent-Type: application/octet-stream; name=\"data.bin\"\n"
+           "Content-Disposition: attachment; filename=\"data.bin\"\nContent-Transfer-Encoding: base64\n\n" +
+           base64_lines(data) + "--" + boundary + "--\n\n";
+  }
+
   void message(std::int64_t number, std::int64_t seconds, const std::string& list) {
     const person& author = people[random.below(people.size())];
     civil_time t = to_civil(seconds);
@@ -236,8 +315,15 @@ struct generator {
     out += "Date: " + date + "\n";
     out += from_line(author) + "\n";
     out += "Message-Id: <" + id + ">\n";
-    out += "Subject: " + std::string(parent ? (random.chance(90) ? "Re: " : "re: ") : "") + topic +
-           "\n";
+    bool modern = mime && random.chance(50);
+    std::string subject = std::string(parent ? (random.chance(90) ? "Re: " : "re: ") : "") + topic;
+    if (modern && random.chance(40)) {
+      // An encoded word, as mail programs write a subject with non-ASCII text.
+      std::string encoded = "=?utf-8?Q?Gr=C3=BC=C3=9Fe_";
+      for (char c : subject) encoded += c == ' ' ? std::string("_") : c == '?' || c == '=' || c == '_' ? format("=%02X", c) : std::string(1, c);
+      subject = encoded + "?=";
+    }
+    out += "Subject: " + subject + "\n";
     if (parent) {
       unsigned form = static_cast<unsigned>(random.below(10));
       if (form < 6) {
@@ -251,7 +337,7 @@ struct generator {
     out += "To: " + list + "\n";
     if (random.chance(20)) out += "Cc: " + people[random.below(people.size())].address + "\n";
     out += "X-Mailer: " + std::string(random.pick(mailers)) + "\n";
-    out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n";
+    std::size_t body_start = out.size();
 
     std::vector<std::string> said;
     if (parent && !parent->quotable.empty()) {
@@ -280,6 +366,12 @@ struct generator {
       if (random.chance(50)) out += "http://www." + std::string(random.pick(domains)) + "/~me/\n";
     }
     out += "\n";
+    std::string body = out.substr(body_start);
+    out.resize(body_start);
+    if (modern)
+      modern_body(body);
+    else
+      out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n" + body;
 
     sent_message sent{id, topic, date, author, std::move(said)};
     if (recent.size() >= 400) recent.erase(recent.begin(), recent.begin() + 200);
@@ -290,12 +382,12 @@ struct generator {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s MESSAGES SEED > mbox\n", argv[0]);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "mime")) {
+    std::fprintf(stderr, "usage: %s MESSAGES SEED [mime] > mbox\n", argv[0]);
     return 1;
   }
   std::int64_t count = std::atoll(argv[1]);
-  generator g{random_source{std::strtoull(argv[2], nullptr, 10)}, {}, {}, {}};
+  generator g{random_source{std::strtoull(argv[2], nullptr, 10)}, {}, {}, argc == 4, {}};
   g.make_people();
   // Dates run from 1990 to 2030 in order, with a little jitter so that a few
   // messages arrive out of order.

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "archive_dir/files.h"
+#include "archive_dir/page_names.h"
 #include "driver/options.h"
 #include "driver/run.h"
 #include "fuzz_support.h"
-#include "pages/article_writer.h"
 #include "settings/settings.h"
 #include "store/store.h"
 

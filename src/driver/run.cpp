@@ -44,7 +44,9 @@ void run_normal() {
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
                  },
-                 worker_count());
+                 // Modern mail is decoded by a library while its pages are
+                 // rendered: those pages are rendered by this thread alone.
+                 settings.mime != 0 ? 1 : worker_count());
   write_index_pages();
   state.publish();
 }

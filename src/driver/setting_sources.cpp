@@ -26,6 +26,9 @@ const setting_source sources[] = {
      &rs::thrdlevels},
     {"dirmode", "CV_DIRMODE", "cv_dirmode", setting_kind::mode, nullptr, nullptr, &rs::dirmode},
     {"filemode", "CV_FILEMODE", "cv_filemode", setting_kind::mode, nullptr, nullptr, &rs::filemode},
+    {"mime", "CV_MIME", "cv_mime", setting_kind::decimal, nullptr, &rs::mime},
+    {"attachlimit", "CV_ATTACHLIMIT", "cv_attachlimit", setting_kind::decimal, nullptr,
+     &rs::attachlimit},
     {"threads", "CV_THREADS", "cv_threads", setting_kind::decimal, nullptr, &rs::threads},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };

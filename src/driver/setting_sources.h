@@ -33,7 +33,7 @@ struct setting_source {
 // Every setting with an environment variable, in the documented order:
 // mbox, archives, about, label, dir, defaultindex, progress, overwrite,
 // increment, reverse, showheaders, showhtml, thrdlevels, dirmode, filemode,
-// configfile.
+// mime, attachlimit, configfile.
 std::span<const setting_source> setting_sources();
 
 // atoi of `text`, saturating at INT_MAX / INT_MIN instead of overflowing.

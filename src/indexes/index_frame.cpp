@@ -8,6 +8,7 @@
 #include "archive_dir/page_names.h"
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
+#include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
 #include "settings/settings.h"
@@ -80,6 +81,7 @@ const std::string& index_file(index_kind kind) {
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
                        const std::string& archives, const std::string& about) {
   std::string_view word = index_word(kind);
+  if (settings.mime != 0) out += byte_order_mark;
   out += "<title>" + label + " by ";
   out += word;
   out += "</title>\n<a name=\"start\"><h1>" + label + " by ";

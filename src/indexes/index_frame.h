@@ -26,6 +26,7 @@ const std::string& index_file(index_kind kind);
 // indexes, other archives link), the Starting / Ending / Messages lines and
 // the "<ul>" that opens the list. `about` and `archives` equal to "NONE"
 // leave their links out; the label and the URLs are written unchanged.
+// With settings.mime on, the UTF-8 byte-order mark comes first.
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
                        const std::string& archives, const std::string& about);
 

@@ -9,6 +9,7 @@
 
 #include "mailbox/extract.h"
 #include "mailbox/line_source.h"
+#include "mailbox/mime_fields.h"
 #include "settings/settings.h"
 #include "store/body.h"
 #include "store/store.h"
@@ -46,7 +47,8 @@ enum class previous_rule { becomes_previous, unchanged, emptied };
 // flags. Nothing of it outlives the read except what is handed to the store.
 class mailbox_reader {
  public:
-  mailbox_reader(bool update, std::int32_t first_number) : update_(update), number_(first_number) {
+  mailbox_reader(bool update, std::int32_t first_number)
+      : update_(update), mime_(settings.mime != 0), number_(first_number) {
     previous_.reserve(max_line_piece);
   }
 
@@ -57,11 +59,13 @@ class mailbox_reader {
 
  private:
   previous_rule read_header_line(const line_piece& piece);
+  previous_rule read_raw_header_line(const line_piece& piece);
   previous_rule read_body_line(const line_piece& piece);
   void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
   void complete_message();
 
   bool update_;
+  bool mime_;  // modern mail: the whole message is kept, its fields read at its end
   std::int32_t number_;
   std::string previous_;
   message_fields fields_ = fresh_fields();
@@ -70,6 +74,7 @@ class mailbox_reader {
   bool subject_seen_ = false;
   bool date_seen_ = false;
   bool continuation_allowed_ = false;
+  std::size_t header_bytes_ = 0;  // with mime_: the kept header block's length
 };
 
 void mailbox_reader::read_piece(const line_piece& piece) {
@@ -83,6 +88,7 @@ void mailbox_reader::read_piece(const line_piece& piece) {
 previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   // Only the first piece of a line can be a header or end the header block:
   // the rest of an over-long line is dropped like any other unknown line.
+  if (mime_) return read_raw_header_line(piece);
   if (!piece.starts_line) return previous_rule::becomes_previous;
   std::string_view line = piece.text;
   if (begins(line, "Received:") || begins(line, "Return-Path:") || begins(line, "Cc:") ||
@@ -120,6 +126,22 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   return previous_rule::becomes_previous;
 }
 
+// Modern mail keeps every header line, so that the page writer can read the
+// message whole; the fields are taken from the block when the message ends.
+previous_rule mailbox_reader::read_raw_header_line(const line_piece& piece) {
+  std::string_view line = piece.text;
+  if (piece.starts_line && begins(line, "From ")) {
+    fields_.fromdate = extract_from_line_date(line);
+    return previous_rule::becomes_previous;
+  }
+  keep(piece);
+  if (piece.starts_line && begins(line, "\n")) {
+    in_header_ = false;
+    header_bytes_ = body_.text.size();
+  }
+  return previous_rule::becomes_previous;
+}
+
 previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   std::string_view line = piece.text;
   // The rest of an over-long line is body text, whatever it begins with: a
@@ -146,6 +168,12 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
 void mailbox_reader::complete_message() {
   in_header_ = true;
   continuation_allowed_ = false;
+  if (mime_) {
+    header_findings found =
+        extract_mime_fields(std::string_view(body_.text).substr(0, header_bytes_), fields_);
+    subject_seen_ = found.subject_seen;
+    date_seen_ = found.date_seen;
+  }
   if (!subject_seen_) fields_.subject = "(no subject)";
   if (!date_seen_) fields_.date = "(no date)";
   subject_seen_ = false;

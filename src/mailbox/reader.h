@@ -14,6 +14,11 @@
 // of a line can be a separator line, a header line, the empty line that ends
 // the header block or an In-Reply-To continuation: a later piece is body text
 // in the body and dropped in the header block.
+// With settings.mime on, messages are split the same way, but every line
+// of a message (its whole header block included, the separator line left
+// out) is kept in its body for the page writer to read as MIME, and the
+// fields are taken from the header block by extract_mime_fields when the
+// message ends.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened, and with "Couldn't read mail archive \"%s\"." when
 // reading it fails (a directory, an I/O error), before anything is written.

@@ -8,6 +8,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
+#include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
 #include "pages/body_writer.h"
@@ -128,9 +129,12 @@ class existing_pages {
 
 }  // namespace
 
-std::string article_page(const message_entry& message, const std::string& label) {
+std::string article_page(const message_entry& message, const std::string& label,
+                         std::vector<page_file>* files) {
   const message_fields& fields = message.fields;
+  bool mime = settings.mime != 0;
   std::string out;
+  if (mime) out += byte_order_mark;
   append_header_comments(out, fields);
   out += "<title>" + label + ": ";
   append_escaped_html(out, fields.subject);
@@ -145,7 +149,12 @@ std::string article_page(const message_entry& message, const std::string& label)
   std::string navigation = navigation_block(message);
   out += navigation;
   out += "</ul>\n";
-  write_body(out, message.body, fields.msgid, fields.subject);
+  if (mime) {
+    std::vector<page_file> unused;
+    write_mime_body(out, message, files != nullptr ? *files : unused);
+  } else {
+    write_body(out, message.body, fields.msgid, fields.subject);
+  }
   out += "<p>\n<ul>\n";
   out += navigation;
   out += "</ul>\n";
@@ -158,11 +167,13 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
   if (progress) std::printf("Writing articles to \"%s\"...    ", dir.c_str());
-  // The text of page n, or nullopt for an existing page left alone.
-  auto render = [&](std::int32_t n) -> std::optional<std::string> {
+  // Page n and its attachments, or nullopt for an existing page left alone.
+  auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
     std::string name = page_name(n);
     if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
-    return article_page(*fetch_message(n), label);
+    rendered_page page;
+    page.text = article_page(*fetch_message(n), label, &page.files);
+    return page;
   };
   std::int32_t end = first;
   while (fetch_message(end) != nullptr) ++end;
@@ -172,14 +183,15 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   std::string last_shown;
   std::int32_t n = first;
   for (; n < end; ++n) {
-    std::optional<std::string> page = ahead ? ahead->take(n) : render(n);
+    std::optional<rendered_page> page = ahead ? ahead->take(n) : render(n);
     if (!page) {
       skipped = true;
       continue;
     }
+    for (const page_file& file : page->files) publish_file(path_in_dir(dir, file.name), file.data);
     std::string path = path_in_dir(dir, page_name(n));
-    file_identity identity = publish_file(path, *page);
-    if (published) published(n, *page, identity);
+    file_identity identity = publish_file(path, page->text);
+    if (published) published(n, page->text, identity);
     if (n % progress_step == 0 && progress && !skipped) {
       char shown[32];
       std::snprintf(shown, sizeof shown, "%3.0f", percent_done(n));

@@ -12,8 +12,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive_dir/output_file.h"
+#include "pages/mime_page_body.h"
 #include "store/store.h"
 
 // What write_articles calls after each page it published: the number, the
@@ -36,7 +38,11 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                     unsigned workers = 1);
 
 // The whole text of the page of `message`, as write_articles writes it.
+// With settings.mime on, the page begins with the UTF-8 byte-order mark,
+// its body is read as MIME, and the files it links (attachments) are added
+// to `files` when that is given.
 // REQUIRES: the store is read and threaded.
-std::string article_page(const message_entry& message, const std::string& label);
+std::string article_page(const message_entry& message, const std::string& label,
+                         std::vector<page_file>* files = nullptr);
 
 #endif

@@ -26,32 +26,18 @@ bool is_signature_separator(std::string_view line) {
   return line == "--\n" || line == "-- \n" || line == "---\n";
 }
 
-// The state of one body as its lines are written.
-class body_renderer {
- public:
-  body_renderer(std::string& out, std::string_view msgid, std::string_view subject)
-      : out_(out), msgid_(msgid), subject_(subject) {}
+}  // namespace
 
-  void begin();
-  void line(body_line piece);
-  void end();
+body_renderer::body_renderer(std::string& out, std::string_view msgid, std::string_view subject)
+    : out_(out),
+      msgid_(msgid),
+      subject_(subject),
+      show_html_(settings.showhtml != 0),
+      show_headers_(settings.showheaders != 0) {}
 
- private:
-  void html_line(std::string_view line, bool starts_line);
-  void write_passage();
-  std::string convert(std::string_view line) { return convert_line(line, msgid_, subject_); }
-
-  std::string& out_;
-  std::string_view msgid_;
-  std::string_view subject_;
-  bool show_html_ = settings.showhtml != 0;
-  bool show_headers_ = settings.showheaders != 0;
-  bool in_header_ = true;
-  bool at_start_ = true;
-  bool in_html_ = false;
-  bool in_signature_ = false;
-  std::string passage_;  // the lines of the open HTML passage
-};
+std::string body_renderer::convert(std::string_view line) {
+  return convert_line(line, msgid_, subject_);
+}
 
 void body_renderer::begin() {
   out_ += "<hr>\n";
@@ -116,6 +102,24 @@ void body_renderer::html_line(std::string_view line, bool starts_line) {
   }
 }
 
+void body_renderer::markup(std::string_view html) {
+  if (in_html_) {
+    in_html_ = false;
+    write_passage();
+    if (!show_html_) out_ += "<pre>\n";
+  }
+  // The markup stands outside every preformatted block.
+  if (in_signature_) {
+    in_signature_ = false;
+    out_ += "</pre>\n";
+  } else if (!show_html_) {
+    out_ += "</pre>\n";
+  }
+  out_ += html;
+  if (!show_html_) out_ += "<pre>\n";
+  at_start_ = false;
+}
+
 void body_renderer::write_passage() {
   out_ += filter_html_passage(passage_);
   passage_.clear();
@@ -130,8 +134,6 @@ void body_renderer::end() {
   write_comment(out_, "body", "end");
   out_ += "<hr>\n";
 }
-
-}  // namespace
 
 void write_body(std::string& out, const message_body& body, std::string_view msgid,
                 std::string_view subject) {

@@ -21,6 +21,42 @@
 void write_body(std::string& out, const message_body& body, std::string_view msgid,
                 std::string_view subject);
 
+// The state of one body as its parts are written: write_body feeds it the
+// lines of a message; modern mail feeds it decoded lines and, between them,
+// markup of its own (filtered HTML parts, the list of attachments).
+class body_renderer {
+ public:
+  // Renders into `out` as settings.showhtml and settings.showheaders say;
+  // `msgid` and `subject` go to convert_line for the mail links.
+  body_renderer(std::string& out, std::string_view msgid, std::string_view subject);
+
+  // Writes "<hr>\n", the comment body="start" and the opening block.
+  void begin();
+  // Renders one line as write_body renders the lines of a body.
+  void line(body_line piece);
+  // Writes `html` as it is, outside any preformatted block; an HTML passage
+  // or signature still open is closed first.
+  void markup(std::string_view html);
+  // Closes what is open and writes the comment body="end" and "<hr>\n".
+  void end();
+
+ private:
+  void html_line(std::string_view line, bool starts_line);
+  void write_passage();
+  std::string convert(std::string_view line);
+
+  std::string& out_;
+  std::string_view msgid_;
+  std::string_view subject_;
+  bool show_html_;
+  bool show_headers_;
+  bool in_header_ = true;
+  bool at_start_ = true;
+  bool in_html_ = false;
+  bool in_signature_ = false;
+  std::string passage_;  // the lines of the open HTML passage
+};
+
 // The text of `line` up to its first newline, at most 999 characters.
 std::string_view line_without_newline(std::string_view line);
 

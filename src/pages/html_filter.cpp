@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -125,11 +126,29 @@ bool is_safe_url(std::string_view value) {
                              [&](std::string_view scheme) { return cleaned.starts_with(scheme); });
 }
 
-bool is_kept_attribute(const GumboAttribute& attribute) {
+constexpr std::string_view content_id_scheme = "cid:";
+
+// The saved name that a "cid:" URL names, or empty.
+std::string_view inline_file_for(std::string_view url, std::span<const inline_file> files) {
+  if (url.size() < content_id_scheme.size()) return {};
+  for (std::size_t i = 0; i < content_id_scheme.size(); ++i)
+    if ((url[i] | 0x20) != content_id_scheme[i]) return {};
+  std::string_view id = url.substr(content_id_scheme.size());
+  for (const inline_file& file : files)
+    if (file.content_id == id) return file.saved_name;
+  return {};
+}
+
+// The value an attribute is written with; nullopt when it is dropped.
+std::optional<std::string_view> kept_value(const GumboAttribute& attribute,
+                                           std::span<const inline_file> files) {
   std::string_view name = attribute.name;
-  if (!contains(kept_attributes, name)) return false;
-  if (name == "href" || name == "src") return is_safe_url(attribute.value);
-  return true;
+  if (!contains(kept_attributes, name)) return std::nullopt;
+  if (name != "href" && name != "src") return attribute.value;
+  if (is_safe_url(attribute.value)) return attribute.value;
+  std::string_view saved = inline_file_for(attribute.value, files);
+  if (saved.empty()) return std::nullopt;
+  return saved;
 }
 
 enum class element_fate { keep, unwrap, drop };
@@ -141,16 +160,18 @@ element_fate fate_of(const GumboElement& element, std::string_view name) {
   return element_fate::unwrap;
 }
 
-void append_start_tag(std::string& out, const GumboElement& element, std::string_view name) {
+void append_start_tag(std::string& out, const GumboElement& element, std::string_view name,
+                      std::span<const inline_file> files) {
   out += '<';
   out += name;
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
-    if (!is_kept_attribute(attribute)) continue;
+    std::optional<std::string_view> value = kept_value(attribute, files);
+    if (!value) continue;
     out += ' ';
     out += attribute.name;
     out += "=\"";
-    append_escaped(out, attribute.value, true);
+    append_escaped(out, *value, true);
     out += '"';
   }
   out += '>';
@@ -187,7 +208,8 @@ void close_element(std::string& out, const open_element& element) {
 
 // Writes the children of `root` without recursion, as deep as the markup
 // nests.
-void write_tree(std::string& out, const GumboNode& root, std::string_view source) {
+void write_tree(std::string& out, const GumboNode& root, std::string_view source,
+                std::span<const inline_file> files) {
   std::vector<open_element> stack;
   stack.push_back({&root.v.element.children, 0, {}, out.size()});
   while (!stack.empty()) {
@@ -212,7 +234,7 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
       stack.push_back({&element.children, 0, {}, out.size()});
       continue;
     }
-    append_start_tag(out, element, name);
+    append_start_tag(out, element, name, files);
     if (contains(void_elements, name)) continue;
     bool newline = name == "pre" && source_has_newline_after(element, source);
     if (newline) out += '\n';
@@ -232,7 +254,7 @@ std::string escaped_passage(std::string_view passage) {
 
 }  // namespace
 
-std::string filter_html_passage(std::string_view passage) {
+std::string filter_html_passage(std::string_view passage, std::span<const inline_file> inline_files) {
   if (!parser_can_afford(measure_passage(passage))) return escaped_passage(passage);
   std::string source = to_parser_text(passage);
   parse_arena arena(parse_budget_per_byte * source.size() + parse_budget_base);
@@ -240,6 +262,6 @@ std::string filter_html_passage(std::string_view passage) {
   if (root == nullptr) return escaped_passage(passage);
   std::string out;
   out.reserve(passage.size());
-  write_tree(out, *root, source);
+  write_tree(out, *root, source, inline_files);
   return out;
 }

@@ -8,8 +8,16 @@
 #ifndef CORVANE_PAGES_HTML_FILTER_H
 #define CORVANE_PAGES_HTML_FILTER_H
 
+#include <span>
 #include <string>
 #include <string_view>
+
+// A part of the message saved as a file of the archive, which the HTML of
+// the message may name as "cid:" followed by its content id.
+struct inline_file {
+  std::string_view content_id;  // without angle brackets
+  std::string_view saved_name;  // the file's name in the archive directory
+};
 
 // The passage parsed as the content of a page body and written back through
 // an allowlist:
@@ -35,8 +43,11 @@
 // A passage the parser could not afford (see parser_can_afford, and the
 // memory budget of parse_body_fragment) is not parsed: it comes back as
 // escaped text in a block of its own, "<pre>\n" ... "</pre>\n".
+// An href or src "cid:<id>" (any case) that names one of `inline_files`
+// becomes that file's saved name; one that names none is dropped.
 // Example: "<html>\n<b onclick=\"x()\">hi</b><script>x()</script>\n</html>\n"
 //          -> "\n<b>hi</b>\n\n".
-std::string filter_html_passage(std::string_view passage);
+std::string filter_html_passage(std::string_view passage,
+                                std::span<const inline_file> inline_files = {});
 
 #endif

@@ -46,9 +46,9 @@ void page_renderer::work() {
     }
     slot done;
     try {
-      std::optional<std::string> text = render_(n);
-      done.skipped = !text;
-      if (text) done.text = std::move(*text);
+      std::optional<rendered_page> page = render_(n);
+      done.skipped = !page;
+      if (page) done.page = std::move(*page);
     } catch (...) {
       done.failure = std::current_exception();
     }
@@ -61,7 +61,7 @@ void page_renderer::work() {
   }
 }
 
-std::optional<std::string> page_renderer::take(std::int32_t n) {
+std::optional<rendered_page> page_renderer::take(std::int32_t n) {
   slot done;
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -74,5 +74,5 @@ std::optional<std::string> page_renderer::take(std::int32_t n) {
   taken_.notify_all();
   if (done.failure) std::rethrow_exception(done.failure);
   if (done.skipped) return std::nullopt;
-  return std::move(done.text);
+  return std::move(done.page);
 }

@@ -13,9 +13,17 @@
 #include <thread>
 #include <vector>
 
-// What renders page n in a worker: its text, or nullopt for a page that is
-// not to be written.
-using page_render = std::function<std::optional<std::string>(std::int32_t n)>;
+#include "pages/mime_page_body.h"
+
+// A page ready to publish: its text and the files it links to.
+struct rendered_page {
+  std::string text;
+  std::vector<page_file> files;
+};
+
+// What renders page n in a worker, or gives nullopt for a page that is not
+// to be written.
+using page_render = std::function<std::optional<rendered_page>(std::int32_t n)>;
 
 // Renders the pages `first` to `end` - 1 in worker threads, claimed in
 // ascending order and at most a window of pages ahead of the caller, who
@@ -33,13 +41,13 @@ class page_renderer {
   // The text of page `n`, waiting for it; nullopt for a page skipped. A
   // failure of the rendering (out of memory) is thrown here.
   // REQUIRES: called for first, first + 1, ... in turn.
-  std::optional<std::string> take(std::int32_t n);
+  std::optional<rendered_page> take(std::int32_t n);
 
  private:
   struct slot {
     bool ready = false;
     bool skipped = false;
-    std::string text;
+    rendered_page page;
     std::exception_ptr failure;
   };
 

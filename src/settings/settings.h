@@ -43,6 +43,8 @@ struct run_settings {
   int thrdlevels = 2;                 // CV_THRDLEVELS, cv_thrdlevels
   long dirmode = 0777;                // CV_DIRMODE, cv_dirmode (strtol base 0)
   long filemode = 0666;               // CV_FILEMODE, cv_filemode (strtol base 0)
+  int mime = 0;                       // CV_MIME, cv_mime: 1 decodes MIME mail
+  int attachlimit = 10000000;         // CV_ATTACHLIMIT, cv_attachlimit: bytes
   int threads = 0;                    // CV_THREADS, cv_threads; 0: one per online CPU
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i

@@ -8,6 +8,7 @@
 
 #include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
+#include "mime/utf8_text.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/page_text.h"
@@ -55,10 +56,22 @@ message_fields fields_from_header_lines(std::span<const std::string_view> lines)
   return fields;
 }
 
+namespace {
+
+// The fields of a page from its first lines; pages of modern mail begin
+// with a byte-order mark, which is no part of the first value.
+message_fields fields_from_head(std::vector<std::string_view>& lines) {
+  if (!lines.empty() && lines[0].starts_with(byte_order_mark))
+    lines[0].remove_prefix(byte_order_mark.size());
+  return fields_from_header_lines(lines);
+}
+
+}  // namespace
+
 message_fields fields_from_page(std::string_view page) {
   std::vector<std::string_view> lines;
   split_head_lines(page, header_lines, lines);
-  return fields_from_header_lines(lines);
+  return fields_from_head(lines);
 }
 
 namespace {
@@ -90,7 +103,7 @@ void read_old_page(page_directory& pages, const header_state& state, std::int32_
   // Whole lines, not 999-byte pieces: an escaped value can be five times
   // as long as its field (239 "&" of a reference become 1195 bytes).
   page.found = read_head_lines(pages, name, header_lines, text, lines);
-  if (page.found) page.fields = fields_from_header_lines(lines);
+  if (page.found) page.fields = fields_from_head(lines);
 }
 
 // Finds pages first, first + 1, ... into `block`, `workers` threads side

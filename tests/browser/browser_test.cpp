@@ -16,7 +16,6 @@
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
 #include "support/temp_dir.h"
-#include "update/header_state.h"
 
 namespace {
 
@@ -46,9 +45,13 @@ class browser_test : public testing::Test {
   }
 
   // Loads the harness for `pages`, written into `dir`, in one browser run.
-  harness_report load(const std::string& dir, const std::vector<harness_page>& pages) {
+  // `harness_charset` replaces the harness's own "utf-8", so that a frame
+  // that inherited it would read its page in that charset.
+  harness_report load(const std::string& dir, const std::vector<harness_page>& pages,
+                      const std::string& harness_charset = "utf-8") {
     std::string harness = dir + "/harness.html";
-    write_file(harness, harness_html(pages, hostile_marker));
+    write_file(harness, substitute(harness_html(pages, hostile_marker),
+                                   {{"charset=\"utf-8\"", "charset=\"" + harness_charset + "\""}}));
     dom_dump dump =
         dump_dom(chromium_, harness, dir + "/.profile", page_time_ms, browser_timeout_seconds);
     EXPECT_TRUE(dump.finished) << "the browser did not finish in time";
@@ -74,19 +77,45 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
     std::vector<harness_page> pages;
     for (const hostile_fixture& fixture : hostile_fixtures()) {
       std::string dir = root + "/" + fixture.name;
-      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, work_.path());
+      run_result result =
+          convert_mailbox(fixture_mailbox(fixture), dir, rendering, work_.path(), fixture.mime);
       ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
-      // The header state file is no page (and holds no markup, which the
-      // hostile archive tests check).
       for (const std::string& name : file_names(dir))
-        if (!is_article_page(name) && name != header_state_name)
+        if (!is_article_page(name) && name.ends_with(".html"))
           pages.push_back({fixture.name + "/" + name, {"hostile"}});
     }
     harness_report report = load(root, pages);
     for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;
   }
+}
+
+// Modern mail in UTF-8: the browser reads pages and indexes as UTF-8 from
+// their own declaration, so non-ASCII subjects, names and bodies reach the
+// rendered page as the right characters. The harness declares another
+// charset (its words are ASCII escapes), so a page without a declaration
+// of its own would be read in that one.
+TEST_F(browser_test, MimePagesShowTheirCharacters) {
+  std::string dir = work_.file("mime");
+  run_request request;
+  request.args = {"-c", "NONE", "-m", std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/mime/input.mbox",
+                  "-d", dir, "-l", "mime"};
+  request.env = quiet_environment(work_.path());
+  request.env["CV_MIME"] = "1";
+  run_result result = run_corvane(request);
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<harness_page> pages = {
+      {"mime/0000.html", {"Gr\\u00fc\\u00dfe from the kiln meetup", "J\\u00fcrgen", "\\u2013 thanks"}},
+      {"mime/0001.html", {"Ren\\u00e9 Dupr\\u00e9", "tr\\u00e8s bien", "equals sign = in it"}},
+      {"mime/0002.html", {"\\u041f\\u0440\\u0438\\u0432\\u0435\\u0442!"}},
+      {"mime/0004.html", {"Our new logo \\u2013 do you like it?"}},
+      {"mime/0006.html", {"r\\u00e9sum\\u00e9.pdf"}},
+      {"mime/index.html", {"Gr\\u00fc\\u00dfe from the kiln meetup", "Ren\\u00e9 Dupr\\u00e9"}},
+      {"mime/author.html", {"Ren\\u00e9 Dupr\\u00e9"}},
+  };
+  harness_report report = load(work_.path(), pages, "windows-1252");
+  for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;
 }
 
 // The harness itself sees what the test above relies on it to see.

@@ -96,7 +96,7 @@ TEST_F(SettleSettings, SourcesAndDerivedValues) {
         {"about", "NONE"}, {"defaultindex", "date"}, {"progress", "1"}, {"overwrite", "0"},
         {"increment", "0"}, {"reverse", "0"}, {"showheaders", "1"}, {"showhtml", "1"},
         {"thrdlevels", "2"}, {"dirmode", "511"}, {"filemode", "438"}, {"configfile", "~/.cvrc"},
-        {"read_stdin", "0"}, {"date_index_file", "index.html"},
+        {"mime", "0"}, {"attachlimit", "10000000"}, {"read_stdin", "0"}, {"date_index_file", "index.html"},
         {"thread_index_file", "thread.html"}, {"subject_index_file", "subject.html"},
         {"author_index_file", "author.html"}}},
       {"-m path names dir and label", {}, {"-m", "lists/devel"}, "",

@@ -148,13 +148,20 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
                                                      run_time.count() * 19 / 20);
   std::string crashed = work_.file("crashed");
   int killed = 0;
-  for (int attempt = 0; attempt < normal_kills; ++attempt) {
+  // A run that ends before its kill (the machine got faster than when the
+  // whole run was timed, as when other tests run beside this one) halves
+  // the later delays, and a few more attempts make up for it.
+  std::int64_t shrink = 1;
+  for (int attempt = 0; attempt < 3 * normal_kills && killed < normal_kills; ++attempt) {
     // Odd attempts overwrite, so pages are replaced as well as added.
     pid_t child = start_corvane(normal_run(crashed, attempt % 2 == 1));
-    std::chrono::microseconds delay(moment(random));
+    std::chrono::microseconds delay(moment(random) / shrink);
     SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed after " +
                  std::to_string(delay.count()) + " us");
-    killed += kill_after(child, delay) ? 1 : 0;
+    if (kill_after(child, delay))
+      ++killed;
+    else
+      shrink *= 2;
     EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
   }
   // The kills fall inside the time a whole run took, so most hit a run.

@@ -4,12 +4,14 @@
 // generated archive must also be navigable: no link into nowhere.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
 #include "support/run_binary.h"
+#include "support/split_mailbox.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,11 +29,14 @@ std::vector<text_substitution> footer_url() {
 // with a fixed clock, the zone UTC and no configuration file.
 class converted_archive {
  public:
-  converted_archive(const std::string& mbox, const std::vector<std::string>& extra_args)
+  converted_archive(const std::string& mbox, const std::vector<std::string>& extra_args,
+                    const std::map<std::string, std::string>& extra_env = {})
       : mbox_(mbox) {
     std::vector<std::string> args{"-c", "NONE", "-m", mbox_, "-d", out_dir()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
-    result_ = run_corvane({args, quiet_environment(home_.path()), "", ""});
+    std::map<std::string, std::string> env = quiet_environment(home_.path());
+    env.insert(extra_env.begin(), extra_env.end());
+    result_ = run_corvane({args, env, "", ""});
   }
 
   const std::string& mbox() const { return mbox_; }
@@ -47,6 +52,12 @@ class converted_archive {
 
 converted_archive convert_basic() {
   return converted_archive(source_file("tests/e2e/basic/input.mbox"), {"-l", "basic"});
+}
+
+// The modern-mail fixture: MIME mail from several mail programs, read with
+// the mime setting on.
+converted_archive convert_mime() {
+  return converted_archive(source_file("tests/e2e/mime/input.mbox"), {"-l", "mime"}, {{"CV_MIME", "1"}});
 }
 
 // As the README's first command converts it, label taken from the file name.
@@ -95,6 +106,46 @@ TEST(EndToEnd, BasicArchiveLinksResolve) {
   converted_archive archive = convert_basic();
   ASSERT_EQ(archive.result().status, 0) << archive.result().err;
   EXPECT_EQ(broken_links(archive.out_dir()), std::vector<std::string>{});
+}
+
+TEST(EndToEnd, MimeMailboxGivesTheHandWrittenArchive) {
+  converted_archive archive = convert_mime();
+  ASSERT_EQ(archive.result().status, 0) << archive.result().err;
+  EXPECT_EQ(archive.result().err, "");
+  EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), archive.out_dir(), footer_url()), "");
+  EXPECT_EQ(broken_links(archive.out_dir()), std::vector<std::string>{});
+}
+
+// Message by message in update mode, the modern-mail archive comes out as
+// the normal run makes it, attachments included.
+TEST(EndToEnd, MimeArchiveBuiltByUpdateRunsEqualsTheNormalRun) {
+  scoped_temp_dir home, work;
+  std::string dir = work.file("out");
+  std::map<std::string, std::string> env = quiet_environment(home.path());
+  env["CV_MIME"] = "1";
+  for (const std::string& message : split_messages(read_file(source_file("tests/e2e/mime/input.mbox")))) {
+    run_result update = run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "mime"}, env, message, ""});
+    ASSERT_EQ(update.status, 0) << update.err;
+  }
+  EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), dir, footer_url()), "");
+}
+
+// Attachments are written like their pages: a second run leaves them as
+// they are, a run with overwrite writes them again.
+TEST(EndToEnd, MimeAttachmentsAreWrittenAgainOnlyWithOverwrite) {
+  scoped_temp_dir home, work;
+  std::string dir = work.file("out");
+  std::map<std::string, std::string> env = quiet_environment(home.path());
+  env["CV_MIME"] = "1";
+  std::vector<std::string> args{"-c", "NONE", "-m", source_file("tests/e2e/mime/input.mbox"), "-d", dir, "-l", "mime"};
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  std::string saved = read_file(dir + "/0006-1.txt");
+  write_file(dir + "/0006-1.txt", "edited\n");
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  EXPECT_EQ(read_file(dir + "/0006-1.txt"), "edited\n");
+  args.push_back("-x");
+  ASSERT_EQ(run_corvane({args, env, "", ""}).status, 0);
+  EXPECT_EQ(read_file(dir + "/0006-1.txt"), saved);
 }
 
 // A mailbox that gathered messages from several programs: each message is

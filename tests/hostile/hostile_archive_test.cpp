@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "hostile/parsed_page.h"
 #include "pages/markup_audit.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -63,12 +66,24 @@ std::vector<std::string> unexpected_comments(const std::vector<std::string>& com
   return wrong;
 }
 
-// No file of the archive in `dir` carries active markup, and each of its
-// `messages` article pages only its own comments.
+// A saved attachment: "NNNN-K" and an extension a server serves as
+// harmless ("0012-2.png").
+bool is_saved_attachment(const std::string& name) {
+  static const std::regex saved(R"([0-9]{4,}-[0-9]+\.(txt|png|jpg|gif|webp|pdf|bin))");
+  return std::regex_match(name, saved);
+}
+
+// No page of the archive in `dir`, nor its header state file, carries
+// active markup, each of its `messages` article pages only its own
+// comments, and every other file is a saved attachment.
 void expect_clean_markup(const std::string& dir, std::size_t messages) {
   std::vector<std::string> articles = page_files(messages);
   for (const std::string& name : file_names(dir)) {
     SCOPED_TRACE(name);
+    if (!name.ends_with(".html") && name != header_state_name) {
+      EXPECT_TRUE(is_saved_attachment(name));
+      continue;
+    }
     markup_audit audit = audit_markup(read_file(dir + "/" + name));
     EXPECT_EQ(audit.findings, std::vector<std::string>{});
     if (std::find(articles.begin(), articles.end(), name) != articles.end()) {
@@ -121,7 +136,8 @@ TEST(HostileArchive, EveryRenderingRunsNothingAndShowsEveryMessage) {
     for (const hostile_fixture& fixture : hostile_fixtures()) {
       SCOPED_TRACE(fixture.name + " " + rendering.name);
       std::string dir = home.file(fixture.name + "-" + rendering.name);
-      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, home.path());
+      run_result result =
+          convert_mailbox(fixture_mailbox(fixture), dir, rendering, home.path(), fixture.mime);
       ASSERT_EQ(result.status, 0) << result.err;
       EXPECT_EQ(result.err, "");
       EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
@@ -237,17 +253,52 @@ TEST(HostileArchive, UpdateRunKeepsPatchedPagesClean) {
     SCOPED_TRACE(fixture.name);
     std::string dir = home.file(fixture.name);
     std::string mailbox = fixture_mailbox(fixture);
-    run_result first = convert_mailbox(mailbox, dir, body_renderings().front(), home.path());
+    run_result first =
+        convert_mailbox(mailbox, dir, body_renderings().front(), home.path(), fixture.mime);
     ASSERT_EQ(first.status, 0) << first.err;
-    run_result update =
-        run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "hostile"},
-                     quiet_environment(home.path()),
-                     read_file(mailbox),
-                     ""});
+    std::map<std::string, std::string> env = quiet_environment(home.path());
+    env["CV_MIME"] = std::to_string(fixture.mime);
+    run_result update = run_corvane(
+        {{"-c", "NONE", "-u", "-i", "-d", dir, "-l", "hostile"}, env, read_file(mailbox), ""});
     ASSERT_EQ(update.status, 0) << update.err;
     std::size_t added = fixture.words.size();
     EXPECT_EQ(article_pages(dir), page_files(added + 1));
     expect_visible_words(read_file(dir + "/" + page_file(added)), fixture.words.front());
     expect_clean_markup(dir, added + 1);
   }
+}
+
+// Modern mail too large to check in: ten thousand nested multiparts and a
+// 50 MB base64 part. Both are listed on their pages and neither is
+// followed or saved; the run stays within its time and memory.
+TEST(HostileArchive, MimeGiantsAreListedNotFollowed) {
+  constexpr int nesting = 10000;
+  constexpr std::size_t big_part = 50 * 1000 * 1000;
+  std::string nested = "From a@x.org Mon Jan  6 10:00:00 1997\nMIME-Version: 1.0\n"
+                       "Content-Type: multipart/mixed; boundary=b0\n\n--b0\n\ncanaryG0\n";
+  for (int i = 1; i < nesting; ++i)
+    nested += "--b" + std::to_string(i - 1) + "\nContent-Type: multipart/mixed; boundary=b" +
+              std::to_string(i) + "\n\n";
+  std::string line(76, 'A');
+  std::string big = "From a@x.org Mon Jan  6 10:01:00 1997\nMIME-Version: 1.0\n"
+                    "Content-Type: multipart/mixed; boundary=big\n\n--big\n\ncanaryG1\n--big\n"
+                    "Content-Type: application/octet-stream; name=big.bin\n"
+                    "Content-Transfer-Encoding: base64\n\n";
+  big.reserve(big_part * 4 / 3 + big_part / 50);
+  for (std::size_t bytes = 0; bytes < big_part; bytes += 57) big += line + "\n";
+  big += "--big--\n";
+
+  scoped_temp_dir work;
+  write_file(work.file("mbox"), nested + big);
+  std::string dir = work.file("out");
+  run_result result =
+      convert_mailbox(work.file("mbox"), dir, body_renderings().front(), work.path(), 1);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(article_pages(dir), page_files(2));
+  std::string deep = read_file(dir + "/" + page_file(0));
+  expect_visible_words(deep, {"canaryG0", "nested too deeply"});
+  std::string large = read_file(dir + "/" + page_file(1));
+  expect_visible_words(large, {"canaryG1", "big.bin", "not saved: larger than the limit"});
+  EXPECT_FALSE(file_exists(dir + "/0001-1.bin"));
+  expect_clean_markup(dir, 2);
 }

@@ -67,6 +67,17 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
        {{"canaryY0"}, {"canaryY1"}, {"canaryY2"}, {"canaryY3"}, {"canaryY4"},
         {"canaryY5"}, {"canaryY6"}, {"canaryY7"}, {"canaryY8"}, {"canaryY9"}},
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      // Modern mail: script, line ends and direction overrides in encoded
+      // words, a boundary that never closes, nesting deeper than followed,
+      // bogus, unknown and markup-spelling charsets, an RFC 2231
+      // continuation flood, file names that are paths, devices, markup or
+      // 2,000 characters long, content types that lie, and an HTML part
+      // with script and cid: links to parts that do not exist.
+      {"mime",
+       {{"canaryX0"}, {"canaryX1"}, {"canaryX2"}, {"canaryX3"}, {"canaryX4", "canaryX4b", "canaryX4c"},
+        {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8"}},
+       {},
+       1},
   };
   return fixtures;
 }
@@ -84,13 +95,14 @@ const std::vector<body_rendering>& body_renderings() {
 }
 
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
-                           const body_rendering& rendering, const std::string& home) {
+                           const body_rendering& rendering, const std::string& home, int mime) {
   run_request request;
   request.args = {"-c", "NONE", "-m", mailbox, "-d", dir, "-l", "hostile"};
   request.env = quiet_environment(home);
   request.env["CV_PROGRESS"] = "0";
   request.env["CV_SHOWHTML"] = std::to_string(rendering.showhtml);
   request.env["CV_SHOWHEADERS"] = std::to_string(rendering.showheaders);
+  request.env["CV_MIME"] = std::to_string(mime);
   return run_corvane(request);
 }
 

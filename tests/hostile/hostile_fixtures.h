@@ -26,6 +26,8 @@ struct hostile_fixture {
   // or answer a message of a ring: they are in no thread, so the thread
   // index has no anchor for them, yet their pages link to it. In order.
   std::vector<int> unthreaded = {};
+  // 1 when the fixture is modern mail, converted with the mime setting on.
+  int mime = 0;
 };
 
 const std::vector<hostile_fixture>& hostile_fixtures();
@@ -47,9 +49,10 @@ struct body_rendering {
 const std::vector<body_rendering>& body_renderings();
 
 // Runs corvane on the mailbox file `mailbox` into `dir` with the label
-// "hostile", progress off and the rendering's settings; HOME is `home`.
+// "hostile", progress off, the rendering's settings and the mime setting
+// `mime`; HOME is `home`.
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
-                           const body_rendering& rendering, const std::string& home);
+                           const body_rendering& rendering, const std::string& home, int mime = 0);
 
 // The names of the files in `dir` that begin with ".corvane-" (left-over
 // temporary files), sorted.

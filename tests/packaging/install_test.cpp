@@ -1,10 +1,15 @@
 // Installing the build tree and building the Debian package from it: the
-// binary and the manual page land where a Unix system looks for them, and
-// the installed program runs.
+// binary, the manual page and the documentation land where a Unix system
+// looks for them, the installed program runs, and lintian finds nothing
+// to mend in the package.
+//
+// The lintian check needs Debian's lintian. Without it the check is
+// skipped, except where the environment variable CI is set: there it fails.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -60,9 +65,27 @@ std::string architecture() {
   return result.out.substr(0, result.out.find('\n'));
 }
 
+// Builds the Debian package from the build tree into `dir`; gives the
+// package's path (which does not exist when building failed).
+std::string build_package(const scoped_temp_dir& dir, const std::map<std::string, std::string>& env) {
+  run_result pack = run_process(
+      {{CORVANE_CPACK_COMMAND, "-G", "DEB", "--config", "CPackConfig.cmake", "-B", dir.path()}, env, "",
+       build_directory()});
+  EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
+  return dir.file(std::string("corvane_") + program_version + "_" + architecture() + ".deb");
+}
+
+// True when the gzip header of `bytes` holds neither a file name nor a
+// time stamp, as `gzip -n` writes it.
+bool has_bare_gzip_header(const std::string& bytes) {
+  constexpr unsigned char name_flag = 0x08;
+  return bytes.size() > 8 && bytes.compare(0, 2, "\x1f\x8b") == 0 && (bytes[3] & name_flag) == 0 &&
+         bytes.compare(4, 4, std::string(4, '\0')) == 0;
+}
+
 }  // namespace
 
-TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
+TEST(Install, PutsTheBinaryTheManualPageAndTheDocumentationUnderThePrefix) {
   scoped_temp_dir prefix, home;
   std::map<std::string, std::string> env = packaging_environment(home.path());
   run_result install =
@@ -73,6 +96,8 @@ TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
   ASSERT_TRUE(is_executable_file(binary));
   std::string man_page = installed_man_page(prefix.path());
   ASSERT_TRUE(file_exists(man_page));
+  for (const char* file : {"README.md", "sample.mbox", "changelog.gz", "copyright"})
+    EXPECT_TRUE(file_exists(prefix.file(std::string("share/doc/corvane/") + file))) << file;
 
   // man finds the page by name under the prefix's manual tree.
   env["MANPATH"] = prefix.file("share/man");
@@ -86,16 +111,11 @@ TEST(Install, PutsTheBinaryAndTheManualPageUnderThePrefix) {
   expect_binary_works(binary, prefix.file("share/doc/corvane/sample.mbox"));
 }
 
-TEST(DebianPackage, HoldsTheBinaryAndTheManualPageAndNamesItsDependencies) {
+TEST(DebianPackage, HoldsTheProgramAndItsDocumentationAndNamesItsDependencies) {
   scoped_temp_dir output, home;
   std::map<std::string, std::string> env = packaging_environment(home.path());
-  run_result pack = run_process(
-      {{CORVANE_CPACK_COMMAND, "-G", "DEB", "--config", "CPackConfig.cmake", "-B", output.path()}, env, "",
-       build_directory()});
-  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
-
-  std::string deb = output.file(std::string("corvane_") + program_version + "_" + architecture() + ".deb");
-  ASSERT_TRUE(file_exists(deb)) << pack.out;
+  std::string deb = build_package(output, env);
+  ASSERT_TRUE(file_exists(deb));
 
   run_result info = run_process({{"dpkg-deb", "--info", deb}, env});
   ASSERT_EQ(info.status, 0) << info.err;
@@ -110,14 +130,48 @@ TEST(DebianPackage, HoldsTheBinaryAndTheManualPageAndNamesItsDependencies) {
   run_result contents = run_process({{"dpkg-deb", "--contents", deb}, env});
   ASSERT_EQ(contents.status, 0) << contents.err;
   std::string listing = "\n" + contents.out;
-  EXPECT_TRUE(std::regex_search(listing, std::regex("\n-rwxr-xr-x root/root [^\n]* \\./usr/bin/corvane\n")))
-      << contents.out;
-  EXPECT_TRUE(std::regex_search(
-      listing, std::regex("\n-rw-r--r-- root/root [^\n]* \\./usr/share/man/man1/corvane\\.1\\.gz\n")))
-      << contents.out;
+  for (const char* entry : {"-rwxr-xr-x root/root [^\n]* \\./usr/bin/corvane",
+                            "-rw-r--r-- root/root [^\n]* \\./usr/share/man/man1/corvane\\.1\\.gz",
+                            "-rw-r--r-- root/root [^\n]* \\./usr/share/doc/corvane/changelog\\.gz",
+                            "-rw-r--r-- root/root [^\n]* \\./usr/share/doc/corvane/copyright"})
+    EXPECT_TRUE(std::regex_search(listing, std::regex(std::string("\n") + entry + "\n"))) << entry << contents.out;
 
   // Unpacked, the program runs from its place in the package.
-  run_result unpack = run_process({{"dpkg-deb", "-x", deb, output.file("root")}, env});
+  std::string root = output.file("root");
+  run_result unpack = run_process({{"dpkg-deb", "-x", deb, root}, env});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
-  expect_binary_works(output.file("root/usr/bin/corvane"), output.file("root/usr/share/doc/corvane/sample.mbox"));
+  expect_binary_works(root + "/usr/bin/corvane", root + "/usr/share/doc/corvane/sample.mbox");
+
+  // The compressed files carry no name or time of their own, and the
+  // changelog's newest release is the version packaged.
+  for (const char* file : {"/usr/share/man/man1/corvane.1.gz", "/usr/share/doc/corvane/changelog.gz"})
+    EXPECT_TRUE(has_bare_gzip_header(read_file(root + file))) << file;
+  run_result changelog = run_process({{"gzip", "-dc", root + "/usr/share/doc/corvane/changelog.gz"}, env});
+  ASSERT_EQ(changelog.status, 0) << changelog.err;
+  EXPECT_TRUE(std::regex_search(changelog.out, std::regex(std::string("(^|\n)corvane \\(") + program_version +
+                                                              "\\) unstable; urgency=medium\n")))
+      << changelog.out;
+  std::string copyright = read_file(root + "/usr/share/doc/corvane/copyright");
+  for (const char* field : {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+                            "\nCopyright: 2026 The corvane developers\nLicense: Expat\n Permission is hereby"})
+    EXPECT_NE(copyright.find(field), std::string::npos) << field << copyright;
+}
+
+TEST(DebianPackage, LintianFindsNoErrorAndNoWarning) {
+  scoped_temp_dir output, home;
+  std::map<std::string, std::string> env = packaging_environment(home.path());
+  if (find_program("lintian", env["PATH"]).empty()) {
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr || *ci == '\0') GTEST_SKIP() << "lintian is not installed";
+    FAIL() << "lintian is not installed; with CI set the package must be checked";
+  }
+  std::string deb = build_package(output, env);
+  ASSERT_TRUE(file_exists(deb));
+
+  // Informational and pedantic tags are listed too, each with its
+  // explanation, so that a failure shows everything lintian said.
+  run_result lint =
+      run_process({{"lintian", "--fail-on", "error,warning", "--info", "--display-info", "--pedantic", deb}, env});
+  EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+  EXPECT_FALSE(std::regex_search("\n" + lint.out, std::regex("\n[EW]: "))) << lint.out;
 }

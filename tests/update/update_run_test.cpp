@@ -11,6 +11,7 @@
 #include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
 #include "support/run_binary.h"
+#include "support/split_mailbox.h"
 #include "support/state_check.h"
 #include "support/temp_dir.h"
 #include "update/header_state.h"
@@ -19,19 +20,6 @@ namespace {
 
 std::string fixture_mailbox() {
   return read_file(std::string(CORVANE_SOURCE_DIR) + "/tests/update/fixtures/arrivals.mbox");
-}
-
-// The messages of a mailbox whose body lines never begin "From ".
-std::vector<std::string> split_messages(const std::string& mailbox) {
-  std::vector<std::string> messages;
-  std::size_t start = 0;
-  while (start < mailbox.size()) {
-    std::size_t next = mailbox.find("\nFrom ", start);
-    std::size_t end = next == std::string::npos ? mailbox.size() : next + 1;
-    messages.push_back(mailbox.substr(start, end - start));
-    start = end;
-  }
-  return messages;
 }
 
 run_result deliver(const std::string& home, const std::string& dir, const std::string& message) {

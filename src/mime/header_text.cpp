@@ -1,0 +1,119 @@
+#include "mime/header_text.h"
+
+#include "mime/mime_library.h"
+#include "mime/utf8_text.h"
+
+namespace {
+
+std::string owned_text(char* text) {
+  std::string out = text == nullptr ? std::string() : std::string(text);
+  g_free(text);
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(start, end - start + 1));
+}
+
+std::string library_decoded(const std::string& text) {
+  return owned_text(g_mime_utils_header_decode_text(mime_parser_options(), text.c_str()));
+}
+
+// The end of the encoded word ("=?charset?X?text?=") that starts at
+// `start`, or npos when none does.
+std::size_t encoded_word_end(std::string_view raw, std::size_t start) {
+  std::size_t charset_end = raw.find('?', start + 2);
+  if (charset_end == std::string_view::npos || charset_end + 2 >= raw.size()) return std::string_view::npos;
+  if (raw[charset_end + 2] != '?') return std::string_view::npos;
+  std::size_t text_end = raw.find("?=", charset_end + 3);
+  if (text_end == std::string_view::npos) return std::string_view::npos;
+  std::string_view inside = raw.substr(start, text_end - start);
+  if (inside.find_first_of(" \t") != std::string_view::npos) return std::string_view::npos;
+  return text_end + 2;
+}
+
+bool is_white(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+// Each encoded word goes to the library on its own: given two adjacent
+// base64 words of one charset, the library decodes them as one stream, and
+// when the first ends in "=" padding the second is lost. White space
+// between two encoded words is dropped, as the words are joined.
+std::string decode_words(std::string_view raw) {
+  std::string out;
+  bool after_word = false;
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    std::size_t start = raw.find("=?", at);
+    std::size_t end = start == std::string_view::npos ? start : encoded_word_end(raw, start);
+    if (start == std::string_view::npos) {
+      out += library_decoded(std::string(raw.substr(at)));
+      break;
+    }
+    if (end == std::string_view::npos) {
+      out += library_decoded(std::string(raw.substr(at, start + 2 - at)));
+      after_word = false;
+      at = start + 2;
+      continue;
+    }
+    std::string_view gap = raw.substr(at, start - at);
+    if (!(after_word && is_white(gap))) out += library_decoded(std::string(gap));
+    out += library_decoded(std::string(raw.substr(start, end - start)));
+    after_word = true;
+    at = end;
+  }
+  return out;
+}
+
+std::string unfolded(const char* raw) {
+  if (raw == nullptr) return {};
+  return trimmed(owned_text(g_mime_utils_header_unfold(raw)));
+}
+
+}  // namespace
+
+std::vector<mime_header> headers_of(GMimeObject* object) {
+  std::vector<mime_header> headers;
+  GMimeHeaderList* list = g_mime_object_get_header_list(object);
+  int count = g_mime_header_list_get_count(list);
+  headers.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
+    const char* name = g_mime_header_get_name(header);
+    headers.push_back({name == nullptr ? "" : name, unfolded(g_mime_header_get_raw_value(header))});
+  }
+  return headers;
+}
+
+std::vector<mime_header> read_header_block(std::string_view block) {
+  std::string text(block);
+  text += "\n";  // the blank line that ends the block, whether it had one or not
+  // Read as a part, not a message: the headers are all that is wanted, and
+  // a message would also parse every address list.
+  GMimeStream* stream = stream_over(text);
+  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+  GMimeObject* part = g_mime_parser_construct_part(parser, mime_parser_options());
+  std::vector<mime_header> headers;
+  if (part != nullptr) {
+    headers = headers_of(part);
+    g_object_unref(part);
+  }
+  g_object_unref(parser);
+  g_object_unref(stream);
+  return headers;
+}
+
+bool is_header(std::string_view name, std::string_view wanted) {
+  return name.size() == wanted.size() &&
+         g_ascii_strncasecmp(name.data(), wanted.data(), name.size()) == 0;
+}
+
+std::string decode_header_text(std::string_view raw) {
+  return blank_controls(valid_utf8(decode_words(raw)));
+}
+
+std::string clean_header_text(std::string_view raw) {
+  return blank_controls(convert_to_utf8(raw, ""));
+}

@@ -1,0 +1,40 @@
+// Header values of MIME mail as text.
+#ifndef CORVANE_MIME_HEADER_TEXT_H
+#define CORVANE_MIME_HEADER_TEXT_H
+
+#include <gmime/gmime.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One header of a message: its name as the mail spells it, and its value
+// unfolded (line ends of folding removed) but not decoded.
+struct mime_header {
+  std::string name;
+  std::string value;
+};
+
+// The headers of a header block (the lines before the blank line that
+// ends it), in their order. Continuation lines belong to their header.
+std::vector<mime_header> read_header_block(std::string_view block);
+
+// The headers of a parsed object, as read_header_block gives them.
+std::vector<mime_header> headers_of(GMimeObject* object);
+
+// True when header `name` is `wanted`, compared without regard to case.
+bool is_header(std::string_view name, std::string_view wanted);
+
+// A header value as one line of UTF-8 text: encoded words decoded
+// (adjacent ones joined), 8-bit bytes read as UTF-8 when valid else as
+// windows-1252, and every control character (line ends included) and
+// bidirectional control replaced by a blank.
+// Example: "=?iso-8859-1?Q?Ren=E9?= <r@x>" -> "René <r@x>".
+std::string decode_header_text(std::string_view raw);
+
+// A header value that carries no encoded words (an id, a date) as one line
+// of UTF-8 text: 8-bit bytes and control characters as decode_header_text
+// treats them.
+std::string clean_header_text(std::string_view raw);
+
+#endif
