@@ -95,6 +95,19 @@ bool copy_file(int from, int to) {
 
 }  // namespace
 
+file_identity identity_of(const struct stat& status) {
+  constexpr std::int64_t ns_per_second = 1'000'000'000;
+  file_identity identity;
+  identity.size = static_cast<std::uint64_t>(status.st_size);
+  identity.mtime_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * ns_per_second +
+                      status.st_mtim.tv_nsec;
+  identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.mode = status.st_mode;
+  identity.uid = status.st_uid;
+  identity.gid = status.st_gid;
+  return identity;
+}
+
 output_file::output_file(std::string path)
     : path_(std::move(path)), directory_(directory_of(path_)) {
   if (unnamed_files_usable) {
@@ -124,14 +137,20 @@ void output_file::write(std::string_view text) {
   if (!write_all(fd_, text)) fail_write();
 }
 
-void output_file::publish() {
+void output_file::note_identity(int fd) {
+  struct stat status;
+  identity_ = ::fstat(fd, &status) == 0 ? identity_of(status) : file_identity{};
+}
+
+file_identity output_file::publish() {
+  note_identity(fd_);
   if (unnamed_) {
     unsigned long mode = static_cast<unsigned long>(settings.filemode);
     if (!mode_ready_ && ::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
     if (link_unnamed(fd_, path_)) {
       int fd = std::exchange(fd_, -1);
       if (::close(fd) != 0) fail_write();
-      return;
+      return identity_;
     }
     // An older file stands there (or appeared meanwhile): it is replaced
     // whole through a temporary name. Without any way to link the unnamed
@@ -142,6 +161,7 @@ void output_file::publish() {
   int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) fail_write();
   replace_by_rename();
+  return identity_;
 }
 
 bool output_file::link_to_temp_name() {
@@ -161,6 +181,7 @@ bool output_file::link_to_temp_name() {
       return false;
     }
     bool copied = copy_file(fd_, copy);
+    if (copied) note_identity(copy);
     if (::close(copy) != 0 || !copied) return false;
     return true;
   }
@@ -195,8 +216,8 @@ void output_file::fail_chmod(unsigned long mode) {
   fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", path_.c_str(), mode));
 }
 
-void publish_file(const std::string& path, std::string_view contents) {
+file_identity publish_file(const std::string& path, std::string_view contents) {
   output_file file(path);
   file.write(contents);
-  file.publish();
+  return file.publish();
 }

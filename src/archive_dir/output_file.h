@@ -14,8 +14,28 @@
 #ifndef CORVANE_ARCHIVE_DIR_OUTPUT_FILE_H
 #define CORVANE_ARCHIVE_DIR_OUTPUT_FILE_H
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// What the file system tells of a file, enough to notice that it changed:
+// its size, modification time and inode, and its mode and owners (which
+// decide whether it can still be read).
+struct file_identity {
+  std::uint64_t size = 0;
+  std::int64_t mtime_ns = 0;  // nanoseconds since the epoch
+  std::uint64_t inode = 0;
+  std::uint32_t mode = 0;
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+
+  bool operator==(const file_identity&) const = default;
+};
+
+// The identity of a file from its status.
+file_identity identity_of(const struct stat& status);
 
 // A file on its way to `path`, written in any number of parts and then
 // published whole. Dropped unpublished, it leaves nothing behind (unless
@@ -36,8 +56,10 @@ class output_file {
   // Gives the file its name. Ends the run with "Couldn't write \"%s\"."
   // when it cannot, or "Couldn't chmod \"%s\" to %o." when the permission
   // bits cannot be set; any earlier file at the path then stays untouched.
+  // Gives the identity of the published file (as it was before its name
+  // was given, which does not change it).
   // REQUIRES: called at most once.
-  void publish();
+  file_identity publish();
 
   const std::string& path() const { return path_; }
 
@@ -50,6 +72,8 @@ class output_file {
   // of a regular file that is there.
   void replace_by_rename();
   void discard();
+  // Takes the identity of the open file, which publishing keeps.
+  void note_identity(int fd);
 
   std::string path_;
   std::string directory_;
@@ -57,9 +81,11 @@ class output_file {
   int fd_ = -1;
   bool unnamed_ = false;
   bool mode_ready_ = false;  // the unnamed file was made with its final mode
+  file_identity identity_;
 };
 
-// Writes `contents` as the whole file at `path`, as output_file does.
-void publish_file(const std::string& path, std::string_view contents);
+// Writes `contents` as the whole file at `path`, as output_file does, and
+// gives the identity of the file published.
+file_identity publish_file(const std::string& path, std::string_view contents);
 
 #endif

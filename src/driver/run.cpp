@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -17,19 +18,25 @@
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/archive_reader.h"
+#include "update/header_state.h"
 #include "update/link_patcher.h"
 
 namespace {
+
+// The threads a run may use: the threads setting, or one per online CPU
+// when it is 0 or less.
+unsigned worker_count() {
+  if (settings.threads > 0) return static_cast<unsigned>(settings.threads);
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
 
 // The indexes, and the feed and the search index when they are on.
 // Messages numbered from `first_with_body` on have their bodies in the
 // store; the search index gets those added to it, or is written whole
 // when that is all of them.
-void write_indexes(std::int32_t first_with_body) {
-  write_date_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_thread_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_subject_index(settings.dir, settings.label, settings.archives, settings.about);
-  write_author_index(settings.dir, settings.label, settings.archives, settings.about);
+void write_index_pages(std::int32_t first_with_body) {
+  write_indexes(settings.dir, settings.label, settings.archives, settings.about, worker_count());
   if (settings.feed != 0) write_feed(settings.dir, settings.label, first_with_body);
   if (settings.search != 0) {
     make_search_folder(settings.dir);
@@ -46,13 +53,24 @@ void write_indexes(std::int32_t first_with_body) {
 void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
   make_archive_dir(settings.dir);
-  write_articles(settings.dir, settings.label, settings.overwrite, 0);
-  write_indexes(0);
+  // The state file lists the pages this run writes; pages it leaves alone
+  // are read by the next update run.
+  header_state_writer state(settings.dir);
+  write_articles(settings.dir, settings.label, settings.overwrite, 0,
+                 [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
+                   state.add(n, identity, fields_from_page(page));
+                 },
+                 // Modern mail is decoded by a library while its pages are
+                 // rendered: those pages are rendered by this thread alone.
+                 settings.mime != 0 ? 1 : worker_count());
+  write_index_pages(0);
+  state.publish();
 }
 
 void run_update() {
   archive_lock lock = lock_archive(settings.dir);
-  read_old_headers(settings.dir);
+  std::vector<file_identity> old_pages =
+      read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
   std::int32_t first_new = store.last_message_number;
   read_mailbox(settings.mbox, settings.read_stdin, true);
   make_archive_dir(settings.dir);
@@ -65,7 +83,12 @@ void run_update() {
     patch_reply_link(settings.dir, n);
     patch_thread_link(settings.dir, n);
   }
-  write_indexes(first_new);
+  write_index_pages(first_new);
+  // The old pages as they were found; a patched page no longer has that
+  // identity and is read next time, as is the new page.
+  header_state_writer state(settings.dir);
+  state.add_stored(old_pages);
+  state.publish();
   unlock_archive(lock);
 }
 

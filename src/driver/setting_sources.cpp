@@ -31,6 +31,7 @@ const setting_source sources[] = {
      &rs::attachlimit},
     {"feed", "CV_FEED", "cv_feed", setting_kind::decimal, nullptr, &rs::feed},
     {"search", "CV_SEARCH", "cv_search", setting_kind::decimal, nullptr, &rs::search},
+    {"threads", "CV_THREADS", "cv_threads", setting_kind::decimal, nullptr, &rs::threads},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

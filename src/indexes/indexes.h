@@ -25,6 +25,15 @@ void write_subject_index(const std::string& dir, const std::string& label,
 void write_author_index(const std::string& dir, const std::string& label,
                         const std::string& archives, const std::string& about);
 
+// Writes the four indexes in the order date, thread, subject, author, as
+// the four writers above do one after another. With `workers` above 1 the
+// pages are built side by side by that many threads (at most four), each
+// whole in memory, and then published one by one in that order, so the
+// progress lines, and a failure with the indexes before it published, come
+// exactly as from the writers one after another.
+void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
+                   const std::string& about, unsigned workers);
+
 // What the list functions below call after each message line: it may write
 // the text gathered so far out and empty it. An empty hook keeps the whole
 // list in `out`.

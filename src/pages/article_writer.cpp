@@ -13,6 +13,7 @@
 #include "page_format/page_lines.h"
 #include "pages/body_writer.h"
 #include "pages/link_conversion.h"
+#include "pages/page_renderer.h"
 #include "settings/settings.h"
 
 namespace {
@@ -161,25 +162,36 @@ std::string article_page(const message_entry& message, const std::string& label,
 }
 
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
-                    std::int32_t first) {
+                    std::int32_t first, const page_published_hook& published, unsigned workers) {
   bool progress = settings.progress != 0;
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
   if (progress) std::printf("Writing articles to \"%s\"...    ", dir.c_str());
+  // Page n and its attachments, or nullopt for an existing page left alone.
+  auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
+    std::string name = page_name(n);
+    if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
+    rendered_page page;
+    page.text = article_page(*fetch_message(n), label, &page.files);
+    return page;
+  };
+  std::int32_t end = first;
+  while (fetch_message(end) != nullptr) ++end;
+  std::optional<page_renderer> ahead;
+  if (workers > 1 && end - first > 1) ahead.emplace(first, end, workers, render);
   bool skipped = false;
   std::string last_shown;
   std::int32_t n = first;
-  for (const message_entry* message; (message = fetch_message(n)) != nullptr; ++n) {
-    std::string name = page_name(n);
-    std::string path = path_in_dir(dir, name);
-    if (overwrite == 0 && existing.has(path, name)) {
+  for (; n < end; ++n) {
+    std::optional<rendered_page> page = ahead ? ahead->take(n) : render(n);
+    if (!page) {
       skipped = true;
       continue;
     }
-    std::vector<page_file> files;
-    std::string page = article_page(*message, label, &files);
-    for (const page_file& file : files) publish_file(path_in_dir(dir, file.name), file.data);
-    publish_file(path, page);
+    for (const page_file& file : page->files) publish_file(path_in_dir(dir, file.name), file.data);
+    std::string path = path_in_dir(dir, page_name(n));
+    file_identity identity = publish_file(path, page->text);
+    if (published) published(n, page->text, identity);
     if (n % progress_step == 0 && progress && !skipped) {
       char shown[32];
       std::snprintf(shown, sizeof shown, "%3.0f", percent_done(n));

@@ -9,22 +9,33 @@
 #define CORVANE_PAGES_ARTICLE_WRITER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive_dir/output_file.h"
 #include "pages/mime_page_body.h"
 #include "store/store.h"
+
+// What write_articles calls after each page it published: the number, the
+// page's whole text and the identity of its file.
+using page_published_hook =
+    std::function<void(std::int32_t number, std::string_view page, const file_identity& identity)>;
 
 // Writes the pages of messages `first`, `first`+1, ... up to the last
 // message of the store into `dir`. An existing page is left alone unless
 // `overwrite` is non-zero. With `overwrite` 0, store.last_message_number
 // ends as the last number found. Prints the progress when settings.progress
 // is on. Ends the run with "Couldn't write \"%s\"." when a page cannot be
-// written (earlier pages stay as they were).
+// written (earlier pages stay as they were). Calls `published` (when set)
+// after each page written, in ascending number. With `workers` above 1,
+// that many threads render the pages ahead while this one publishes them
+// in order: the files, the progress text and a failure come as with one.
 // REQUIRES: the store is read and threaded; `dir` exists.
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
-                    std::int32_t first);
+                    std::int32_t first, const page_published_hook& published = {},
+                    unsigned workers = 1);
 
 // The whole text of the page of `message`, as write_articles writes it.
 // With settings.mime on, the page begins with the UTF-8 byte-order mark,

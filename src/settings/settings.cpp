@@ -15,7 +15,11 @@ void fatal_error(std::string_view message) {
   std::fprintf(stderr, "%s: %.*s\n", program_name, static_cast<int>(message.size()),
                message.data());
   std::fprintf(stderr, "%s: type \"%s -z\" for options.\n", program_name, program_name);
-  std::exit(-1);
+  // Worker threads may still be reading the process-wide state, which
+  // exit() would destroy under them: the process ends without running
+  // destructors, once its output is out.
+  std::fflush(nullptr);
+  std::_Exit(255);
 }
 
 std::string format_text(const char* format, ...) {

@@ -47,6 +47,7 @@ struct run_settings {
   int attachlimit = 10000000;         // CV_ATTACHLIMIT, cv_attachlimit: bytes
   int feed = 0;                       // CV_FEED, cv_feed: write the Atom feed
   int search = 0;                     // CV_SEARCH, cv_search: write the search page and index
+  int threads = 0;                    // CV_THREADS, cv_threads; 0: one per online CPU
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 

@@ -27,7 +27,9 @@ std::int32_t find_equal(store_state& s, text_postings& postings, std::string_vie
 // colon-free ones with the length of a key without colon.
 std::int32_t find_date_inside(store_state& s, std::string_view reference, int bucket) {
   std::int32_t best = -1;
-  const prefix_hashes& hashes = s.reference_hashes;
+  // Scratch of this thread: pages are rendered, and references searched,
+  // by several threads at once.
+  thread_local prefix_hashes hashes;
   auto probe = [&](std::size_t begin, std::size_t end) {
     std::string_view part = reference.substr(begin, end - begin);
     std::uint32_t id = s.date_keys.texts.find(part, hashes.of(begin, end));
@@ -35,7 +37,7 @@ std::int32_t find_date_inside(store_state& s, std::string_view reference, int bu
     best = std::max(best, s.date_keys.highest_in_bucket(id, bucket, s.buckets));
   };
   const date_key_lengths& lengths = s.key_lengths;
-  s.reference_hashes.assign(reference);
+  hashes.assign(reference);
   if (lengths.has_empty) probe(0, 0);
   std::size_t run_begin = 0;  // start of the colon-free stretch that ends at `end`
   for (std::size_t end = 1; end <= reference.size(); ++end) {

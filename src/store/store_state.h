@@ -65,7 +65,6 @@ struct store_state {
   text_postings subjects;
   text_postings date_keys;
   date_key_lengths key_lengths;
-  prefix_hashes reference_hashes;  // scratch of the date pass
 
   sort_orders orders;
   thread_lists threads;

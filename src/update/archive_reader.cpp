@@ -1,6 +1,10 @@
 #include "update/archive_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
@@ -52,28 +56,104 @@ message_fields fields_from_header_lines(std::span<const std::string_view> lines)
   return fields;
 }
 
-void read_old_headers(const std::string& dir) {
+namespace {
+
+// The fields of a page from its first lines; pages of modern mail begin
+// with a byte-order mark, which is no part of the first value.
+message_fields fields_from_head(std::vector<std::string_view>& lines) {
+  if (!lines.empty() && lines[0].starts_with(byte_order_mark))
+    lines[0].remove_prefix(byte_order_mark.size());
+  return fields_from_header_lines(lines);
+}
+
+}  // namespace
+
+message_fields fields_from_page(std::string_view page) {
+  std::vector<std::string_view> lines;
+  split_head_lines(page, header_lines, lines);
+  return fields_from_head(lines);
+}
+
+namespace {
+
+// Pages read side by side before they are entered in order.
+constexpr std::int32_t block_per_worker = 1024;
+
+// One page as found on disk: its identity and fields, or not there.
+struct old_page {
+  bool found = false;
+  file_identity identity;
+  message_fields fields;
+};
+
+// Finds page n: its fields from `state` while its identity there holds,
+// else from its first lines.
+void read_old_page(page_directory& pages, const header_state& state, std::int32_t n,
+                   std::string& text, std::vector<std::string_view>& lines, old_page& page) {
+  std::string name = page_name(n);
+  struct stat status;
+  if (pages.file_status(name, status) && S_ISREG(status.st_mode))
+    page.identity = identity_of(status);
+  std::optional<message_fields> known = state.fields(n, page.identity);
+  if (known) {
+    page.fields = std::move(*known);
+    page.found = true;
+    return;
+  }
+  // Whole lines, not 999-byte pieces: an escaped value can be five times
+  // as long as its field (239 "&" of a reference become 1195 bytes).
+  page.found = read_head_lines(pages, name, header_lines, text, lines);
+  if (page.found) page.fields = fields_from_head(lines);
+}
+
+// Finds pages first, first + 1, ... into `block`, `workers` threads side
+// by side, each taking every workers-th page.
+void read_old_block(page_directory& pages, const header_state& state, std::int32_t first,
+                    std::vector<old_page>& block, unsigned workers) {
+  auto work = [&](std::size_t worker) {
+    std::string text;
+    std::vector<std::string_view> lines;
+    for (std::size_t k = worker; k < block.size(); k += workers) {
+      block[k] = old_page{};
+      read_old_page(pages, state, first + static_cast<std::int32_t>(k), text, lines, block[k]);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned worker = 1; worker < workers; ++worker) helpers.emplace_back(work, worker);
+  work(0);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
+std::vector<file_identity> read_old_headers(const std::string& dir, const header_state& state,
+                                            unsigned workers) {
   message_body body = placeholder_body();
   if (settings.progress != 0) {
     std::fputs("Reading old headers...    ", stdout);
     std::fflush(stdout);
   }
   page_directory pages(dir);
-  std::string text;
-  std::vector<std::string_view> lines;
+  workers = std::max(workers, 1u);
+  // One thread reads one page at a time, as far as the first missing one.
+  std::vector<old_page> block(workers > 1 ? block_per_worker * workers : 1);
+  std::vector<file_identity> identities;
   std::int32_t n = 0;
-  while (true) {
-    // Whole lines, not 999-byte pieces: an escaped value can be five times
-    // as long as its field (239 "&" of a reference become 1195 bytes).
-    if (!read_head_lines(pages, page_name(n), header_lines, text, lines)) break;
-    // Pages of modern mail begin with a byte-order mark.
-    if (!lines.empty() && lines[0].starts_with(byte_order_mark))
-      lines[0].remove_prefix(byte_order_mark.size());
-    insert_message(n, fields_from_header_lines(lines), body);
-    insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
-    ++n;
-    if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
+  for (bool at_end = false; !at_end;) {
+    read_old_block(pages, state, n, block, workers);
+    for (old_page& page : block) {
+      if (!page.found) {
+        at_end = true;
+        break;
+      }
+      insert_message(n, std::move(page.fields), body);
+      identities.push_back(page.identity);
+      insert_sorted_all(n, strip_reply_prefix(fetch_message(n)->fields.subject));
+      ++n;
+      if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
+    }
   }
   print_progress("\b\b\b\b%4d articles.\n", n);
   store.last_message_number = n;
+  return identities;
 }

@@ -10,8 +10,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "archive_dir/output_file.h"
 #include "store/store.h"
+#include "update/comment_values.h"
+#include "update/header_state.h"
 
 // Reads pages 0000.html upward until the first missing one into the store
 // and the sort orders, and sets store.last_message_number to the number of
@@ -19,22 +23,21 @@
 // read. Every message gets the same placeholder body of one empty line.
 // Progress while settings.progress is on: "Reading old headers...    ",
 // the count every 10 pages, and "<count> articles." with a line end.
-void read_old_headers(const std::string& dir);
+// A page that `state` (by default one that lists no page) gives fields for, checked against its identity as
+// the file system reports it now, is not opened. Gives the identity of
+// every page read, as taken before its fields were (inode 0 where unknown).
+// With `workers` above 1, that many threads find the pages side by side,
+// a block at a time (pages behind a gap may be looked at, never entered).
+std::vector<file_identity> read_old_headers(const std::string& dir,
+                                            const header_state& state = header_state{},
+                                            unsigned workers = 1);
+
+// The fields of a page from its whole text, as reading it back gives them.
+message_fields fields_from_page(std::string_view page);
 
 // The fields of a page from its first lines (fewer than seven give empty
 // values for the rest): comment_value of each, unescaped, cut to the field
 // bounds of the store (79, 79, 79, 79, 99, 79, 239).
 message_fields fields_from_header_lines(std::span<const std::string_view> lines);
-
-// The text of a comment line between its first and last double quote;
-// empty without a quote; the rest of the line, line end included, with
-// exactly one. Example: `<!-- name="Al "Bo" Cy" -->` -> `Al "Bo" Cy`.
-// A view into `line`.
-std::string_view comment_value(std::string_view line);
-
-// Turns "&lt;", "&gt;" and "&amp;" back into "<", ">" and "&"; every other
-// character, an "&" that begins none of the three included, is unchanged.
-// Example: "a &amp;lt; b &c" -> "a &lt; b &c".
-std::string unescape_html(std::string_view text);
 
 #endif

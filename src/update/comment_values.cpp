@@ -1,4 +1,4 @@
-#include "update/archive_reader.h"
+#include "update/comment_values.h"
 
 namespace {
 

@@ -57,6 +57,10 @@ int page_directory::open_file(const std::string& name) {
   return ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+bool page_directory::file_status(const std::string& name, struct stat& status) const {
+  return fd_ >= 0 && ::fstatat(fd_, name.c_str(), &status, 0) == 0;
+}
+
 bool read_head_lines(page_directory& dir, const std::string& name, std::size_t count,
                      std::string& text, std::vector<std::string_view>& lines) {
   lines.clear();
@@ -79,14 +83,19 @@ bool read_head_lines(page_directory& dir, const std::string& name, std::size_t c
     if (at_end) break;
     at_end = read_more(file.fd, text, text.empty() ? head_block : read_block) == 0;
   }
-  std::string_view rest(text);
-  while (lines.size() < count && !rest.empty()) {
-    std::size_t newline = rest.find('\n');
-    std::size_t length = newline == std::string_view::npos ? rest.size() : newline + 1;
-    lines.push_back(rest.substr(0, length));
-    rest.remove_prefix(length);
-  }
+  split_head_lines(text, count, lines);
   return true;
+}
+
+void split_head_lines(std::string_view text, std::size_t count,
+                      std::vector<std::string_view>& lines) {
+  lines.clear();
+  while (lines.size() < count && !text.empty()) {
+    std::size_t newline = text.find('\n');
+    std::size_t length = newline == std::string_view::npos ? text.size() : newline + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {

@@ -2,6 +2,9 @@
 #ifndef CORVANE_UPDATE_PAGE_TEXT_H
 #define CORVANE_UPDATE_PAGE_TEXT_H
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,9 +27,15 @@ class page_directory {
   // it cannot be opened. The caller closes it.
   int open_file(const std::string& name);
 
+  // The status of the file `name` of the directory, links followed; false
+  // when it cannot be had.
+  bool file_status(const std::string& name, struct stat& status) const;
+
  private:
   int fd_;
-  bool keep_access_time_ = true;  // cleared when the kernel refuses it
+  // Cleared when the kernel refuses it; files are opened from several
+  // threads at once.
+  std::atomic<bool> keep_access_time_ = true;
 };
 
 // Puts the first `count` lines of the file `name` in `dir` into `lines`,
@@ -39,6 +48,12 @@ class page_directory {
 // read so far.
 bool read_head_lines(page_directory& dir, const std::string& name, std::size_t count,
                      std::string& text, std::vector<std::string_view>& lines);
+
+// Puts the first `count` lines of `text` into `lines` (emptied first), each
+// with its line end if it has one; fewer when `text` has fewer (a last line
+// without line end counts). The lines are views into `text`.
+void split_head_lines(std::string_view text, std::size_t count,
+                      std::vector<std::string_view>& lines);
 
 // The whole text of the file at `path`, or nullopt when it cannot be opened
 // or read.

@@ -75,7 +75,8 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
       for (const std::string& name : file_names(dir))
-        if (!is_article_page(name) && name.ends_with(".html")) pages.push_back({fixture.name + "/" + name, {"hostile"}});
+        if (!is_article_page(name) && name.ends_with(".html"))
+          pages.push_back({fixture.name + "/" + name, {"hostile"}});
     }
     harness_report report = load(root, pages);
     for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 std::vector<std::string> file_names(const std::string& dir) {
   std::vector<std::string> names;
@@ -59,10 +60,20 @@ std::string first_difference(const std::string& expected, const std::string& act
          "\n  actual:   " + shown_line(actual, line_start) + "\n";
 }
 
+namespace {
+
+std::vector<std::string> compared_names(const std::string& dir) {
+  std::vector<std::string> names = file_names(dir);
+  std::erase(names, std::string(header_state_name));
+  return names;
+}
+
+}  // namespace
+
 std::string compare_trees(const std::string& expected_dir, const std::string& actual_dir,
                           const std::vector<text_substitution>& substitutions) {
-  std::vector<std::string> expected_names = file_names(expected_dir);
-  std::vector<std::string> actual_names = file_names(actual_dir);
+  std::vector<std::string> expected_names = compared_names(expected_dir);
+  std::vector<std::string> actual_names = compared_names(actual_dir);
   std::string report;
   for (const auto& name : expected_names)
     if (!std::binary_search(actual_names.begin(), actual_names.end(), name)) report += "missing file " + name + "\n";

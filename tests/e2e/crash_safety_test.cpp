@@ -11,7 +11,9 @@
 
 #include "e2e/archive_tree.h"
 #include "support/run_binary.h"
+#include "support/state_check.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -92,13 +94,14 @@ std::string page_fault(const std::string& name, const std::string& page) {
   return "";
 }
 
-// Every fault of the pages of `dir`: "<name>: <fault>", and any file whose
-// name ends in ".html" that is not a page of the archive.
+// Every fault of the pages of `dir`: "<name>: <fault>", any file whose
+// name ends in ".html" that is not a page of the archive, and every page
+// that the header state file gets wrong.
 std::vector<std::string> archive_faults(const std::string& dir) {
-  std::vector<std::string> faults;
+  std::vector<std::string> faults = check_header_state(dir).faults;
   for (const std::string& name : file_names(dir)) {
     if (!ends_with(name, ".html")) {
-      if (!name.starts_with(".")) faults.push_back(name + ": not a page");
+      if (!name.starts_with(".") && name != header_state_name) faults.push_back(name + ": not a page");
       continue;
     }
     std::string fault = page_fault(name, read_file(dir + "/" + name));
@@ -195,6 +198,9 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
   run_result update = run_corvane({update_args, quiet_environment(home_.path()), "", ""});
   ASSERT_EQ(update.status, 0) << update.err;
   EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
+  // The run after the kills left a state file that agrees with its pages
+  // and vouches for most of them.
+  EXPECT_GT(check_header_state(crashed).trusted, std::size_t{message_count / 2});
   // The answered page was patched: nothing answered it before.
   EXPECT_NE(read_file(crashed + "/" + last + ".html").find("<li> <b>Reply:</b>"),
             std::string::npos);

@@ -18,6 +18,7 @@
 #include "hostile/parsed_page.h"
 #include "pages/markup_audit.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -72,14 +73,14 @@ bool is_saved_attachment(const std::string& name) {
   return std::regex_match(name, saved);
 }
 
-// No page of the archive in `dir` carries active markup, each of its
-// `messages` article pages only its own comments, and every other file is
-// a saved attachment.
+// No page of the archive in `dir`, nor its header state file, carries
+// active markup, each of its `messages` article pages only its own
+// comments, and every other file is a saved attachment.
 void expect_clean_markup(const std::string& dir, std::size_t messages) {
   std::vector<std::string> articles = page_files(messages);
   for (const std::string& name : file_names(dir)) {
     SCOPED_TRACE(name);
-    if (!name.ends_with(".html")) {
+    if (!name.ends_with(".html") && name != header_state_name) {
       EXPECT_TRUE(is_saved_attachment(name));
       continue;
     }

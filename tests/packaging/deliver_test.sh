@@ -146,7 +146,7 @@ check_archive() {
   for file in "$archive"/* "$archive"/.[!.]*; do
     [ -e "$file" ] || continue
     case ${file##*/} in
-      [0-9][0-9][0-9][0-9].html | index.html | thread.html | subject.html | author.html) ;;
+      [0-9][0-9][0-9][0-9].html | index.html | thread.html | subject.html | author.html | headers.state) ;;
       *) fail "unexpected file in the archive: ${file##*/}" ;;
     esac
   done
@@ -212,10 +212,11 @@ done >"$work/devel.mbox"
 timeout 120 sh -c "$cron_command" || fail "the nightly rebuild ended with status $?"
 check_archive 7
 # Every page is written anew: the archive is what one run over the mailbox
-# writes into an empty directory.
+# writes into an empty directory (the header state file records inodes and
+# times, which differ from copy to copy).
 CV_PROGRESS=0 "$corvane" -c NONE -m "$work/devel.mbox" -d "$work/fresh" -l devel ||
   fail "the full run over the mailbox failed"
-diff -r "$work/fresh" "$archive" >"$work/diff" || {
+diff -r -x headers.state "$work/fresh" "$archive" >"$work/diff" || {
   fail "the rebuilt archive differs from a full run:"
   head -40 "$work/diff" >&2
 }

@@ -84,6 +84,36 @@ TEST_F(archive_reader, ReadingStopsAtTheFirstGap) {
   }
 }
 
+// Threads read blocks of pages side by side; the pages entered, their
+// order, the progress and the gap that ends the archive stay the same.
+// More pages than one block of two threads, the gap in the second block.
+TEST_F(archive_reader, SeveralThreadsReadWhatOneReads) {
+  constexpr int pages = 2100, gap = 2060;
+  for (int n = 0; n < pages; ++n)
+    if (n != gap) write_page(n, head(n));
+  settings.progress = 1;
+  std::string single_progress, single_store;
+  for (unsigned workers : {1u, 2u, 3u}) {
+    SCOPED_TRACE(workers);
+    reset_store();
+    testing::internal::CaptureStdout();
+    std::vector<file_identity> identities = read_old_headers(dir.path(), header_state{}, workers);
+    std::string progress = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(store.last_message_number, gap);
+    EXPECT_EQ(identities.size(), std::size_t{gap});
+    std::string all;
+    for (int n = 0; n <= gap; ++n)
+      all += fetch_message(n) ? dump(fetch_message(n)->fields) + "\n" : "none\n";
+    for (const sort_node* node : author_order()) all += std::to_string(node->number) + " ";
+    if (workers == 1) {
+      single_progress = progress;
+      single_store = all;
+    }
+    EXPECT_EQ(progress, single_progress);
+    EXPECT_EQ(all, single_store);
+  }
+}
+
 TEST_F(archive_reader, MessagesEnterTheOrdersWithAPlaceholderBody) {
   write_page(0, head(0));
   write_page(1, head(1));

@@ -12,7 +12,9 @@
 #include "e2e/link_check.h"
 #include "support/run_binary.h"
 #include "support/split_mailbox.h"
+#include "support/state_check.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -76,20 +78,29 @@ TEST(UpdateRun, OneMessageAtATimeGivesTheArchiveOfOneRun) {
   }
   ASSERT_EQ(file_names(pieces), file_names(whole));
   for (const std::string& name : file_names(whole)) {
+    if (name == header_state_name) continue;
     SCOPED_TRACE(name);
     std::string expected = read_file(whole + "/" + name);
     if (name == "0006.html") expected = without_body(expected);
     EXPECT_EQ(first_difference(expected, as_in_one_run(name, read_file(pieces + "/" + name))), "");
   }
   EXPECT_EQ(broken_links(pieces), std::vector<std::string>{});
+  // Each delivery took the older pages from the state file the one before
+  // left, and that file still agrees with them.
+  state_check check = check_header_state(pieces);
+  EXPECT_EQ(check.faults, std::vector<std::string>{});
+  EXPECT_GT(check.trusted, 0u);
 
   // A delivery without a message rewrites the indexes and touches no page.
   std::map<std::string, std::string> before;
   for (const std::string& name : file_names(pieces)) before[name] = read_file(pieces + "/" + name);
   run_result empty = deliver(home.path(), pieces, "");
   ASSERT_EQ(empty.status, 0) << empty.err;
-  for (const std::string& name : file_names(pieces))
-    EXPECT_EQ(read_file(pieces + "/" + name), before[name]) << name;
+  for (const std::string& name : file_names(pieces)) {
+    if (name != header_state_name) {
+      EXPECT_EQ(read_file(pieces + "/" + name), before[name]) << name;
+    }
+  }
 }
 
 TEST(UpdateRun, ConcurrentDeliveriesEachAddOnePage) {
@@ -121,9 +132,11 @@ TEST(UpdateRun, ConcurrentDeliveriesEachAddOnePage) {
     std::snprintf(name, sizeof name, "%.4d.html", n);
     expected_files.push_back(name);
   }
-  for (const char* index : {"author.html", "index.html", "subject.html", "thread.html"})
+  for (const char* index : {"author.html", "headers.state", "index.html", "subject.html",
+                            "thread.html"})
     expected_files.push_back(index);
   ASSERT_EQ(file_names(dir), expected_files);  // no temporary or lock files either
+  EXPECT_EQ(check_header_state(dir).faults, std::vector<std::string>{});
 
   // Every message exactly once, and each page linked to its neighbours once
   // per navigation block.

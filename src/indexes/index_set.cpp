@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "indexes/index_frame.h"
+#include "indexes/indexes.h"
+#include "settings/settings.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr std::size_t index_count = 4;
+
+struct index_part {
+  index_kind kind;
+  void (*list)(std::string&, const flush_hook&);
+};
+
+// In the order the indexes are written.
+constexpr index_part index_parts[index_count] = {{index_kind::date, list_by_date},
+                                                 {index_kind::thread, list_thread_starts},
+                                                 {index_kind::subject, list_by_subject},
+                                                 {index_kind::author, list_by_author}};
+
+void build_index(std::string& out, const index_part& part, const flush_hook& flush,
+                 const std::string& label, const std::string& archives, const std::string& about) {
+  append_index_head(out, part.kind, label, archives, about);
+  part.list(out, flush);
+  append_index_tail(out, part.kind, archives);
+}
+
+// The store computes each sort order on its first use: done here, before
+// any worker reads them, the workers only read the store.
+void prepare_orders() {
+  date_order(settings.reverse != 0);
+  subject_order();
+  author_order();
+}
+
+}  // namespace
+
+void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
+                   const std::string& about, unsigned workers) {
+  if (workers <= 1) {
+    for (const index_part& part : index_parts) {
+      index_output page(dir, part.kind);
+      build_index(page.text, part, page.flush(), label, archives, about);
+      page.publish();
+    }
+    return;
+  }
+  prepare_orders();
+  std::size_t threads = std::min<std::size_t>(workers, index_count);
+  std::string texts[index_count];
+  std::exception_ptr failures[index_count];
+  // Worker w builds the indexes w, w + threads, ...; the calling thread is
+  // worker 0.
+  auto work = [&](std::size_t worker) {
+    for (std::size_t k = worker; k < index_count; k += threads) {
+      try {
+        build_index(texts[k], index_parts[k], {}, label, archives, about);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t worker = 1; worker < threads; ++worker) helpers.emplace_back(work, worker);
+  work(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (std::size_t k = 0; k < index_count; ++k) {
+    if (failures[k]) std::rethrow_exception(failures[k]);
+    index_output page(dir, index_parts[k].kind);
+    page.text = std::move(texts[k]);
+    page.publish();
+  }
+}

@@ -1,0 +1,78 @@
+#include "pages/page_renderer.h"
+
+#include <utility>
+
+namespace {
+
+// Pages a worker may render ahead of the one the caller waits for, per
+// worker: enough to keep them busy while a page is published, little
+// enough to bound the memory the texts take.
+constexpr std::size_t window_per_worker = 64;
+
+}  // namespace
+
+page_renderer::page_renderer(std::int32_t first, std::int32_t end, unsigned workers,
+                             page_render render)
+    : end_(end),
+      render_(std::move(render)),
+      slots_(window_per_worker * workers),
+      next_(first),
+      taken_until_(first) {
+  for (unsigned k = 0; k < workers; ++k) threads_.emplace_back([this] { work(); });
+}
+
+page_renderer::~page_renderer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  taken_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+bool page_renderer::may_claim() const {
+  return stop_ || next_ >= end_ ||
+         static_cast<std::size_t>(next_ - taken_until_) < slots_.size();
+}
+
+void page_renderer::work() {
+  while (true) {
+    std::int32_t n;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      taken_.wait(lock, [this] { return may_claim(); });
+      if (stop_ || next_ >= end_) return;
+      n = next_++;
+    }
+    slot done;
+    try {
+      std::optional<rendered_page> page = render_(n);
+      done.skipped = !page;
+      if (page) done.page = std::move(*page);
+    } catch (...) {
+      done.failure = std::current_exception();
+    }
+    done.ready = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[static_cast<std::size_t>(n) % slots_.size()] = std::move(done);
+    }
+    rendered_.notify_all();
+  }
+}
+
+std::optional<rendered_page> page_renderer::take(std::int32_t n) {
+  slot done;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    slot& place = slots_[static_cast<std::size_t>(n) % slots_.size()];
+    rendered_.wait(lock, [&place] { return place.ready; });
+    done = std::move(place);
+    place = slot{};
+    taken_until_ = n + 1;
+  }
+  taken_.notify_all();
+  if (done.failure) std::rethrow_exception(done.failure);
+  if (done.skipped) return std::nullopt;
+  return std::move(done.page);
+}

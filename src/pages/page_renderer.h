@@ -1,0 +1,69 @@
+// Article pages rendered by worker threads ahead of the thread that
+// publishes them.
+#ifndef CORVANE_PAGES_PAGE_RENDERER_H
+#define CORVANE_PAGES_PAGE_RENDERER_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pages/mime_page_body.h"
+
+// A page ready to publish: its text and the files it links to.
+struct rendered_page {
+  std::string text;
+  std::vector<page_file> files;
+};
+
+// What renders page n in a worker, or gives nullopt for a page that is not
+// to be written.
+using page_render = std::function<std::optional<rendered_page>(std::int32_t n)>;
+
+// Renders the pages `first` to `end` - 1 in worker threads, claimed in
+// ascending order and at most a window of pages ahead of the caller, who
+// takes them in order.
+class page_renderer {
+ public:
+  // Starts `workers` threads calling `render`, which must be safe to call
+  // from several threads at once.
+  page_renderer(std::int32_t first, std::int32_t end, unsigned workers, page_render render);
+  // Stops the workers (pages not taken are dropped) and waits for them.
+  ~page_renderer();
+  page_renderer(const page_renderer&) = delete;
+  page_renderer& operator=(const page_renderer&) = delete;
+
+  // The text of page `n`, waiting for it; nullopt for a page skipped. A
+  // failure of the rendering (out of memory) is thrown here.
+  // REQUIRES: called for first, first + 1, ... in turn.
+  std::optional<rendered_page> take(std::int32_t n);
+
+ private:
+  struct slot {
+    bool ready = false;
+    bool skipped = false;
+    rendered_page page;
+    std::exception_ptr failure;
+  };
+
+  void work();
+  bool may_claim() const;
+
+  std::int32_t end_;
+  page_render render_;
+  std::vector<slot> slots_;  // page n in slots_[n % size]
+  std::mutex mutex_;
+  std::condition_variable rendered_;  // a slot became ready
+  std::condition_variable taken_;     // a slot became free, or stop
+  std::int32_t next_;                 // the next page to claim
+  std::int32_t taken_until_;          // pages below this were taken
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+#endif

@@ -1,0 +1,233 @@
+#include "update/header_state.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "archive_dir/files.h"
+#include "page_format/escape.h"
+#include "update/comment_values.h"
+#include "update/page_text.h"
+
+namespace {
+
+constexpr std::uint64_t checksum_seed = 0x9e3779b97f4a7c15ULL;
+constexpr std::uint64_t checksum_factor = 0xff51afd7ed558ccdULL;
+constexpr int checksum_shift = 29;
+constexpr std::size_t word_bytes = 8;
+// Pending text is written out once it holds this much.
+constexpr std::size_t flush_threshold = std::size_t{1} << 20;
+constexpr std::string_view end_word = "end ";
+constexpr int checksum_digits = 16;
+// An escaped value is at most this many times as long as the value.
+constexpr std::size_t escape_growth = 5;
+// Room for the numbers line of one page: fourteen numbers of at most 20
+// digits and their separators.
+constexpr std::size_t line_room = 14 * 21;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
+  h = (h ^ value) * checksum_factor;
+  return h ^ (h >> checksum_shift);
+}
+
+// Mixes in the whole words of `text`; gives how many bytes that took.
+std::size_t mix_words(std::uint64_t& h, std::string_view text) {
+  std::size_t whole = text.size() - text.size() % word_bytes;
+  for (std::size_t at = 0; at < whole; at += word_bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < word_bytes; ++k)
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at + k])) << (8 * k);
+    h = mix(h, word);
+  }
+  return whole;
+}
+
+std::uint64_t mix_bytes(std::uint64_t h, std::string_view text) {
+  for (char c : text) h = mix(h, static_cast<unsigned char>(c));
+  return h;
+}
+
+// The field values in the order of the page's header lines.
+constexpr std::string message_fields::*field_members[header_field_count] = {
+    &message_fields::fromdate, &message_fields::date,    &message_fields::name,
+    &message_fields::email,    &message_fields::subject, &message_fields::msgid,
+    &message_fields::inreplyto};
+
+constexpr std::size_t field_bounds[header_field_count] = {max_fromdate, max_date,  max_name,     max_email,
+                                        max_subject,  max_msgid, max_inreplyto};
+
+// The length of escape_html(value).
+std::size_t escaped_size(std::string_view value) {
+  constexpr std::size_t entity_growth_lt_gt = 3;  // "<" -> "&lt;"
+  constexpr std::size_t entity_growth_amp = 4;    // "&" -> "&amp;"
+  return value.size() + entity_growth_lt_gt * (count_char(value, '<') + count_char(value, '>')) +
+         entity_growth_amp * count_char(value, '&');
+}
+
+// Reads one number and the blank or line end behind it from `text` at
+// `at`; false when there is none or another character follows.
+template <typename number>
+bool read_number(std::string_view text, std::size_t& at, number& value, char behind) {
+  const char* begin = text.data() + at;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc{} || stop == begin || stop == end || *stop != behind) return false;
+  at = static_cast<std::size_t>(stop - text.data()) + 1;
+  return true;
+}
+
+// The whole text of the file `path` and its modification time; false when
+// it cannot be read.
+// (Taken before the text, a time that does not belong to it can only be
+// older, which makes more pages count as changed, never fewer.)
+bool read_state_file(const std::string& path, std::string& text, std::int64_t& written_ns) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  written_ns = identity_of(status).mtime_ns;
+  std::optional<std::string> whole = read_whole_file(path);
+  if (!whole) return false;
+  text = std::move(*whole);
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t state_checksum(std::string_view text) {
+  std::uint64_t h = checksum_seed;
+  std::size_t whole = mix_words(h, text);
+  return mix_bytes(h, text.substr(whole));
+}
+
+header_state header_state::load(const std::string& dir) {
+  header_state state;
+  std::string path = path_in_dir(dir, std::string(header_state_name));
+  if (!read_state_file(path, state.text_, state.written_ns_) || !state.parse()) {
+    state.text_.clear();
+    state.entries_.clear();
+  }
+  return state;
+}
+
+bool header_state::parse() {
+  std::string_view text(text_);
+  if (!text.starts_with(header_state_version_line) || !text.ends_with('\n')) return false;
+  std::size_t trailer = text.rfind('\n', text.size() - 2);
+  if (trailer == std::string_view::npos) return false;
+  ++trailer;
+  std::size_t at = trailer;
+  if (text.substr(at, end_word.size()) != end_word) return false;
+  at += end_word.size();
+  std::size_t pages = 0;
+  std::uint64_t checksum = 0;
+  if (!read_number(text, at, pages, ' ')) return false;
+  std::string_view digits = text.substr(at, text.size() - at - 1);
+  if (digits.size() != checksum_digits) return false;
+  auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), checksum, 16);
+  if (error != std::errc{} || stop != digits.data() + digits.size()) return false;
+  if (state_checksum(text.substr(0, trailer)) != checksum) return false;
+
+  at = header_state_version_line.size();
+  std::int32_t previous = -1;
+  while (at < trailer) {
+    entry e;
+    if (!read_number(text, at, e.number, ' ') || e.number <= previous) return false;
+    if (!read_number(text, at, e.identity.size, ' ') ||
+        !read_number(text, at, e.identity.mtime_ns, ' ') ||
+        !read_number(text, at, e.identity.inode, ' ') ||
+        !read_number(text, at, e.identity.mode, ' ') ||
+        !read_number(text, at, e.identity.uid, ' ') || !read_number(text, at, e.identity.gid, ' '))
+      return false;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < header_field_count; ++k) {
+      std::size_t length = 0;
+      if (!read_number(text, at, length, k + 1 < header_field_count ? ' ' : '\n')) return false;
+      if (length > field_bounds[k] * escape_growth) return false;
+      e.lengths[k] = static_cast<std::uint16_t>(length);
+      total += length;
+    }
+    e.offset = at;
+    at += total;
+    if (at >= trailer || text[at] != '\n') return false;
+    ++at;
+    previous = e.number;
+    entries_.push_back(e);
+  }
+  return at == trailer && entries_.size() == pages;
+}
+
+std::optional<message_fields> header_state::fields(std::int32_t n,
+                                                   const file_identity& identity) const {
+  auto found = std::lower_bound(entries_.begin(), entries_.end(), n,
+                                [](const entry& e, std::int32_t number) { return e.number < number; });
+  if (identity.inode == 0 || found == entries_.end() || found->number != n) return std::nullopt;
+  if (found->identity != identity || identity.mtime_ns >= written_ns_) return std::nullopt;
+  message_fields fields;
+  std::size_t at = found->offset;
+  for (std::size_t k = 0; k < header_field_count; ++k) {
+    std::string& value = fields.*field_members[k];
+    value = unescape_html(std::string_view(text_).substr(at, found->lengths[k]));
+    // A value no page can give: the page is read instead.
+    if (value.size() > field_bounds[k]) return std::nullopt;
+    at += found->lengths[k];
+  }
+  return fields;
+}
+
+header_state_writer::header_state_writer(const std::string& dir)
+    : file_(path_in_dir(dir, std::string(header_state_name))), checksum_(checksum_seed) {
+  pending_ = header_state_version_line;
+}
+
+void header_state_writer::add(std::int32_t n, const file_identity& identity,
+                              const message_fields& fields) {
+  if (identity.inode == 0) return;
+  char line[line_room];
+  char* end = line + sizeof line;
+  char* at = line;
+  auto put = [&](auto value, char behind) {
+    at = std::to_chars(at, end, value).ptr;
+    *at++ = behind;
+  };
+  put(n, ' ');
+  put(identity.size, ' ');
+  put(identity.mtime_ns, ' ');
+  put(identity.inode, ' ');
+  put(identity.mode, ' ');
+  put(identity.uid, ' ');
+  put(identity.gid, ' ');
+  for (std::size_t k = 0; k < header_field_count; ++k)
+    put(escaped_size(fields.*field_members[k]), k + 1 < header_field_count ? ' ' : '\n');
+  pending_.append(line, static_cast<std::size_t>(at - line));
+  for (std::size_t k = 0; k < header_field_count; ++k)
+    append_escaped_html(pending_, fields.*field_members[k]);
+  pending_ += '\n';
+  ++pages_;
+  if (pending_.size() >= flush_threshold) flush_words();
+}
+
+void header_state_writer::add_stored(std::span<const file_identity> identities) {
+  for (std::size_t n = 0; n < identities.size(); ++n) {
+    const message_entry* message = fetch_message(static_cast<std::int32_t>(n));
+    if (message != nullptr) add(static_cast<std::int32_t>(n), identities[n], message->fields);
+  }
+}
+
+void header_state_writer::flush_words() {
+  std::size_t whole = mix_words(checksum_, pending_);
+  file_.write(std::string_view(pending_).substr(0, whole));
+  pending_.erase(0, whole);
+}
+
+void header_state_writer::publish() {
+  flush_words();
+  std::uint64_t checksum = mix_bytes(checksum_, pending_);
+  char trailer[64];
+  std::snprintf(trailer, sizeof trailer, "end %zu %016llx\n", pages_,
+                static_cast<unsigned long long>(checksum));
+  pending_ += trailer;
+  file_.write(pending_);
+  pending_.clear();
+  file_.publish();
+}

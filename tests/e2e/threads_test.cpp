@@ -1,0 +1,74 @@
+// Runs with one thread and with several give the same archive, the same
+// progress text and, when a file cannot be written, the same failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/archive_tree.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string source_file(const std::string& relative) {
+  return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
+}
+
+constexpr const char* thread_counts[] = {"1", "2", "7"};
+
+run_result convert(const std::string& home, const std::string& mbox, const std::string& dir,
+                   const char* threads) {
+  std::map<std::string, std::string> env = quiet_environment(home);
+  env["CV_THREADS"] = threads;
+  return run_corvane({{"-c", "NONE", "-m", mbox, "-d", dir, "-l", "threads"}, env, "", ""});
+}
+
+TEST(Threads, EveryThreadCountGivesTheSameArchiveAndProgress) {
+  for (const char* mbox : {"examples/sample.mbox", "tests/update/fixtures/arrivals.mbox"}) {
+    SCOPED_TRACE(mbox);
+    scoped_temp_dir home, work;
+    run_result single = convert(home.path(), source_file(mbox), work.file("1"), "1");
+    ASSERT_EQ(single.status, 0) << single.err;
+    for (const char* threads : thread_counts) {
+      SCOPED_TRACE(threads);
+      std::string dir = work.file(std::string("t") + threads);
+      run_result run = convert(home.path(), source_file(mbox), dir, threads);
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(substitute(run.out, {{dir, work.file("1")}}), single.out);
+      EXPECT_EQ(compare_trees(work.file("1"), dir, {}), "");
+    }
+  }
+}
+
+// A page or an index cannot be published (a directory stands at its
+// name): the run fails there, with the files before it published and no
+// temporary file left, whatever the count.
+TEST(Threads, FailureComesAsInOneThread) {
+  for (const char* blocked : {"0003.html", "thread.html"}) {
+    SCOPED_TRACE(blocked);
+    scoped_temp_dir home, work;
+    std::vector<std::string> reports;
+    for (const char* threads : thread_counts) {
+      SCOPED_TRACE(threads);
+      std::string dir = work.file(threads);
+      ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+      ASSERT_EQ(::mkdir((dir + "/" + blocked).c_str(), 0755), 0);
+      write_file(dir + "/" + blocked + "/keep", "x");
+      run_result run = convert(home.path(), source_file("examples/sample.mbox"), dir, threads);
+      EXPECT_EQ(run.status, 255);
+      std::string names;
+      for (const std::string& name : file_names(dir)) names += name + " ";
+      reports.push_back(substitute(run.out + run.err, {{dir, "DIR"}}) + names);
+    }
+    EXPECT_NE(reports[0].find("Couldn't write \"DIR/" + std::string(blocked) + "\""),
+              std::string::npos)
+        << reports[0];
+    EXPECT_NE(reports[0].find("0002.html "), std::string::npos) << reports[0];
+    for (const std::string& report : reports) EXPECT_EQ(report, reports[0]);
+  }
+}
+
+}  // namespace
