@@ -186,8 +186,10 @@ void header_state_writer::add(std::int32_t n, const file_identity& identity,
   char line[line_room];
   char* end = line + sizeof line;
   char* at = line;
+  // Numbers stop one byte short of the end, so the byte behind each always
+  // has room (line_room is far more than the numbers need).
   auto put = [&](auto value, char behind) {
-    at = std::to_chars(at, end, value).ptr;
+    at = std::to_chars(at, end - 1, value).ptr;
     *at++ = behind;
   };
   put(n, ' ');
