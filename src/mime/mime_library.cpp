@@ -24,7 +24,11 @@ GMimeParserOptions* mime_parser_options() {
 
 GMimeStream* stream_over(std::string_view text) {
   mime_parser_options();  // the library must be started before any stream
-  return g_mime_stream_mem_new_with_buffer(text.data(), text.size());
+  // An empty view may have no data at all, which the library refuses (and
+  // reports on standard error): it gets an empty buffer instead.
+  static const char empty_text[1] = "";
+  const char* data = text.data() != nullptr ? text.data() : empty_text;
+  return g_mime_stream_mem_new_with_buffer(data, text.size());
 }
 
 GMimeMessage* parse_message(std::string_view text) {
