@@ -72,7 +72,12 @@ void run_update() {
   std::vector<file_identity> old_pages =
       read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
   std::int32_t first_new = store.last_message_number;
-  read_mailbox(settings.mbox, settings.read_stdin, true);
+  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0) {
+    // The sender asked not to be archived: the delivery succeeds and the
+    // archive stays exactly as it was.
+    unlock_archive(lock);
+    return;
+  }
   make_archive_dir(settings.dir);
   write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number);
   // An input without a message leaves nothing new to link to; patching then

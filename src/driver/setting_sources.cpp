@@ -32,6 +32,9 @@ const setting_source sources[] = {
     {"feed", "CV_FEED", "cv_feed", setting_kind::decimal, nullptr, &rs::feed},
     {"search", "CV_SEARCH", "cv_search", setting_kind::decimal, nullptr, &rs::search},
     {"threads", "CV_THREADS", "cv_threads", setting_kind::decimal, nullptr, &rs::threads},
+    {"noarchive", "CV_NOARCHIVE", "cv_noarchive", setting_kind::decimal, nullptr, &rs::noarchive},
+    {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
+     &rs::hideaddresses},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

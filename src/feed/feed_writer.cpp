@@ -79,7 +79,9 @@ void append_entry(std::string& out, const sort_node& node, const std::string& id
   append_line_text(out, message->fields.subject);
   out += "</title>\n<author>";
   append_element(out, "name", message->fields.name);
-  if (!message->fields.email.empty()) append_element(out, "email", message->fields.email);
+  // A hidden address is no address a feed reader could write to.
+  if (settings.hideaddresses == 0 && !message->fields.email.empty())
+    append_element(out, "email", message->fields.email);
   out += "</author>\n<updated>" + date_number_to_rfc3339(node.seconds) + "</updated>\n";
   out += std::string(link_start) + page_name(node.number) + std::string(link_end) + "\n";
   if (!summary.empty())

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "mailbox/archive_consent.h"
 #include "mailbox/extract.h"
 #include "mailbox/line_source.h"
 #include "mailbox/mime_fields.h"
+#include "mime/utf8_text.h"
+#include "page_format/address_hiding.h"
 #include "settings/settings.h"
 #include "store/body.h"
 #include "store/store.h"
@@ -38,6 +41,26 @@ message_fields fresh_fields() {
   return fields;
 }
 
+// `value` with its addresses hidden, cut again at `bound` where hiding made
+// it longer (in modern mail never inside a UTF-8 sequence), so that an
+// update run reads back from the page exactly what this run keeps.
+void hide_in_field(std::string& value, std::size_t bound, bool utf8) {
+  if (!holds_address(value)) return;
+  value = hide_addresses(value);
+  if (value.size() > bound) value.resize(utf8 ? cut_utf8(value, bound).size() : bound);
+}
+
+// The fields that pages, indexes, the feed and the search index show, with
+// their addresses hidden. Ids and the reply reference keep their form:
+// threading matches them.
+void hide_addresses_in(message_fields& fields, bool utf8) {
+  hide_in_field(fields.fromdate, max_fromdate, utf8);
+  hide_in_field(fields.date, max_date, utf8);
+  hide_in_field(fields.name, max_name, utf8);
+  hide_in_field(fields.email, max_email, utf8);
+  hide_in_field(fields.subject, max_subject, utf8);
+}
+
 // What a line does to the previous line, which only the forwarded-message
 // rule reads: most lines become it, ignored headers and dropped separators
 // of update mode leave it, a dropped forwarded separator empties it.
@@ -48,7 +71,11 @@ enum class previous_rule { becomes_previous, unchanged, emptied };
 class mailbox_reader {
  public:
   mailbox_reader(bool update, std::int32_t first_number)
-      : update_(update), mime_(settings.mime != 0), number_(first_number) {
+      : update_(update),
+        mime_(settings.mime != 0),
+        noarchive_(settings.noarchive != 0),
+        hide_addresses_(settings.hideaddresses != 0),
+        number_(first_number) {
     previous_.reserve(max_line_piece);
   }
 
@@ -56,6 +83,7 @@ class mailbox_reader {
   // Completes the last message, if its header block was ended.
   void finish();
   std::int32_t next_number() const { return number_; }
+  std::int32_t left_out() const { return left_out_; }
 
  private:
   previous_rule read_header_line(const line_piece& piece);
@@ -63,10 +91,15 @@ class mailbox_reader {
   previous_rule read_body_line(const line_piece& piece);
   void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
   void complete_message();
+  void reset_message();
 
   bool update_;
   bool mime_;  // modern mail: the whole message is kept, its fields read at its end
+  bool noarchive_;       // messages that refuse archiving are left out
+  bool hide_addresses_;  // shown fields get their addresses hidden
   std::int32_t number_;
+  std::int32_t left_out_ = 0;  // messages left out as their senders asked
+  bool refused_ = false;       // the message being read refuses archiving
   std::string previous_;
   message_fields fields_ = fresh_fields();
   body_builder body_;
@@ -78,6 +111,8 @@ class mailbox_reader {
 };
 
 void mailbox_reader::read_piece(const line_piece& piece) {
+  if (noarchive_ && in_header_ && piece.starts_line && refuses_archiving(piece.text))
+    refused_ = true;
   previous_rule rule = in_header_ ? read_header_line(piece) : read_body_line(piece);
   if (rule == previous_rule::becomes_previous)
     previous_.assign(piece.text);
@@ -166,8 +201,13 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
 }
 
 void mailbox_reader::complete_message() {
-  in_header_ = true;
-  continuation_allowed_ = false;
+  if (refused_) {
+    // Left out whole: no number, no page, nothing in the store to link to.
+    ++left_out_;
+    fields_ = fresh_fields();
+    reset_message();
+    return;
+  }
   if (mime_) {
     header_findings found =
         extract_mime_fields(std::string_view(body_.text).substr(0, header_bytes_), fields_);
@@ -176,8 +216,7 @@ void mailbox_reader::complete_message() {
   }
   if (!subject_seen_) fields_.subject = "(no subject)";
   if (!date_seen_) fields_.date = "(no date)";
-  subject_seen_ = false;
-  date_seen_ = false;
+  if (hide_addresses_) hide_addresses_in(fields_, mime_);
   if (fields_.inreplyto.empty()) reply_reference_from_subject(fields_.inreplyto, fields_.subject);
   while (body_.blank_trailing_line()) {
   }
@@ -187,8 +226,18 @@ void mailbox_reader::complete_message() {
   fields_ = fresh_fields();
   insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
   insert_sorted_all(number_, strip_reply_prefix(fetch_message(number_)->fields.subject));
-  body_.clear();
+  reset_message();
   ++number_;
+}
+
+// Makes ready for the next message's header block.
+void mailbox_reader::reset_message() {
+  in_header_ = true;
+  continuation_allowed_ = false;
+  subject_seen_ = false;
+  date_seen_ = false;
+  refused_ = false;
+  body_.clear();
 }
 
 void mailbox_reader::finish() {
@@ -197,7 +246,7 @@ void mailbox_reader::finish() {
 
 }  // namespace
 
-void read_mailbox(const std::string& path, bool read_stdin, bool update) {
+std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update) {
   int fd = open_mailbox_input(path, read_stdin);
   if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
   bool from_stdin = fd == STDIN_FILENO;
@@ -230,4 +279,5 @@ void read_mailbox(const std::string& path, bool read_stdin, bool update) {
   // let the next file opened take its descriptor.
   if (!from_stdin) ::close(fd);
   build_threads(settings.reverse != 0);
+  return reader.left_out();
 }

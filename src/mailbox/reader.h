@@ -2,6 +2,7 @@
 #ifndef CORVANE_MAILBOX_READER_H
 #define CORVANE_MAILBOX_READER_H
 
+#include <cstdint>
 #include <string>
 
 // Reads the mailbox at `path` (standard input when `path` is "NONE" or
@@ -19,9 +20,15 @@
 // out) is kept in its body for the page writer to read as MIME, and the
 // fields are taken from the header block by extract_mime_fields when the
 // message ends.
+// With settings.noarchive on, a message whose header block refuses
+// archiving (refuses_archiving) is left out: it gets no number and does not
+// reach the store. With settings.hideaddresses on, the addresses in the
+// separator date, date, name, email and subject are hidden
+// (hide_addresses), each cut again at its bound.
+// Gives the number of messages left out.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened, and with "Couldn't read mail archive \"%s\"." when
 // reading it fails (a directory, an I/O error), before anything is written.
-void read_mailbox(const std::string& path, bool read_stdin, bool update);
+std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update);
 
 #endif

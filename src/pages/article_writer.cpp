@@ -60,7 +60,27 @@ void append_header_comments(std::string& out, const message_fields& fields) {
   write_escaped_comment(out, "inreplyto", fields.inreplyto);
 }
 
+// The sender line without a mail link, when addresses are hidden (the
+// fields hold them hidden already).
+void append_unlinked_sender_line(std::string& out, const message_fields& fields) {
+  if (fields.name == fields.email) {
+    out += "<i>";
+    append_escaped_html(out, fields.name);
+    out += "</i><br>\n";
+  } else {
+    out += "<b>";
+    append_escaped_html(out, fields.name);
+    out += "</b> (<i>";
+    append_escaped_html(out, fields.email);
+    out += "</i>)<br>\n";
+  }
+}
+
 void append_sender_line(std::string& out, const message_fields& fields) {
+  if (settings.hideaddresses != 0) {
+    append_unlinked_sender_line(out, fields);
+    return;
+  }
   std::string url = make_mailto(mail_link_template, fields.email, fields.msgid, fields.subject);
   if (fields.name == fields.email) {
     out += "<a href=\"" + url + "\"><i>";

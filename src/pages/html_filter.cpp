@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "page_format/address_hiding.h"
 #include "page_format/escape.h"
 #include "pages/bounded_parse.h"
 #include "pages/passage_cost.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -115,15 +117,31 @@ void append_escaped(std::string& out, std::string_view text, bool in_attribute) 
   }
 }
 
-bool is_safe_url(std::string_view value) {
+// A URL as a browser reads its scheme: white space and control characters
+// dropped, letters in lower case.
+std::string cleaned_url(std::string_view value) {
   std::string cleaned;
   for (char c : value) {
     auto byte = static_cast<unsigned char>(c);
     if (byte <= 0x20 || byte == 0x7F) continue;
     cleaned += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : c;
   }
+  return cleaned;
+}
+
+bool is_safe_url(std::string_view value) {
+  std::string cleaned = cleaned_url(value);
   return std::ranges::any_of(safe_url_schemes,
                              [&](std::string_view scheme) { return cleaned.starts_with(scheme); });
+}
+
+bool is_mail_url(std::string_view value) { return cleaned_url(value).starts_with("mailto:"); }
+
+// Text of the passage as the page shows it: with its addresses hidden when
+// settings.hideaddresses asks for that.
+std::string shown_text(std::string_view text) {
+  if (settings.hideaddresses != 0 && holds_address(text)) return hide_addresses(text);
+  return std::string(text);
 }
 
 constexpr std::string_view content_id_scheme = "cid:";
@@ -139,16 +157,20 @@ std::string_view inline_file_for(std::string_view url, std::span<const inline_fi
   return {};
 }
 
-// The value an attribute is written with; nullopt when it is dropped.
-std::optional<std::string_view> kept_value(const GumboAttribute& attribute,
-                                           std::span<const inline_file> files) {
+// The value an attribute is written with; nullopt when it is dropped. With
+// addresses hidden, mail links go and other values hide theirs.
+std::optional<std::string> kept_value(const GumboAttribute& attribute,
+                                      std::span<const inline_file> files) {
   std::string_view name = attribute.name;
   if (!contains(kept_attributes, name)) return std::nullopt;
-  if (name != "href" && name != "src") return attribute.value;
-  if (is_safe_url(attribute.value)) return attribute.value;
+  if (name != "href" && name != "src") return shown_text(attribute.value);
+  if (is_safe_url(attribute.value)) {
+    if (settings.hideaddresses != 0 && is_mail_url(attribute.value)) return std::nullopt;
+    return shown_text(attribute.value);
+  }
   std::string_view saved = inline_file_for(attribute.value, files);
   if (saved.empty()) return std::nullopt;
-  return saved;
+  return std::string(saved);
 }
 
 enum class element_fate { keep, unwrap, drop };
@@ -166,7 +188,7 @@ void append_start_tag(std::string& out, const GumboElement& element, std::string
   out += name;
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
-    std::optional<std::string_view> value = kept_value(attribute, files);
+    std::optional<std::string> value = kept_value(attribute, files);
     if (!value) continue;
     out += ' ';
     out += attribute.name;
@@ -222,7 +244,7 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
     const auto& node = *static_cast<const GumboNode*>(top.children->data[top.next++]);
     if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE ||
         node.type == GUMBO_NODE_CDATA) {
-      append_escaped(out, node.v.text.text, false);
+      append_escaped(out, shown_text(node.v.text.text), false);
       continue;
     }
     if (node.type != GUMBO_NODE_ELEMENT) continue;  // comments, templates
@@ -246,7 +268,7 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
 // preformatted block of its own.
 std::string escaped_passage(std::string_view passage) {
   std::string out = "<pre>\n";
-  append_escaped_html(out, passage);
+  append_escaped_html(out, shown_text(passage));
   if (!passage.empty() && passage.back() != '\n') out += '\n';
   out += "</pre>\n";
   return out;

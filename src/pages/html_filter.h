@@ -43,6 +43,8 @@ struct inline_file {
 // A passage the parser could not afford (see parser_can_afford, and the
 // memory budget of parse_body_fragment) is not parsed: it comes back as
 // escaped text in a block of its own, "<pre>\n" ... "</pre>\n".
+// With settings.hideaddresses on, the addresses in text and attribute
+// values are hidden (hide_addresses) and mailto: links dropped.
 // An href or src "cid:<id>" (any case) that names one of `inline_files`
 // becomes that file's saved name; one that names none is dropped.
 // Example: "<html>\n<b onclick=\"x()\">hi</b><script>x()</script>\n</html>\n"

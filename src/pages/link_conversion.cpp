@@ -5,7 +5,9 @@
 
 #include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
+#include "page_format/address_hiding.h"
 #include "page_format/escape.h"
+#include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
@@ -87,8 +89,17 @@ std::string link_reference_line(std::string_view escaped, std::int32_t target) {
   return result;
 }
 
+// The line as a page shows it: escaped, its addresses hidden when
+// settings.hideaddresses asks for that.
+std::string shown_escaped(std::string_view line) {
+  if (settings.hideaddresses != 0 && holds_address(line)) return escape_html(hide_addresses(line));
+  return escape_html(line);
+}
+
 std::string convert_reference_line(std::string_view line) {
-  std::string escaped = escape_html(line);
+  // The reference is looked up as the message wrote it; only what is shown
+  // has its addresses hidden.
+  std::string escaped = shown_escaped(line);
   std::string reference = extract_reply_reference(line);
   if (reference.empty()) return escaped;
   bool maybe = false;
@@ -97,8 +108,10 @@ std::string convert_reference_line(std::string_view line) {
   return link_reference_line(escaped, target);
 }
 
-// Links the first mail address of `text` when there is one worth linking.
+// Links the first mail address of `text` when there is one worth linking
+// and addresses are not hidden.
 std::string link_mail_address(std::string text, std::string_view msgid, std::string_view subject) {
+  if (settings.hideaddresses != 0) return text;
   std::size_t at = text.find('@');
   if (at == std::string::npos) return text;
   if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
@@ -118,10 +131,13 @@ std::string link_mail_address(std::string text, std::string_view msgid, std::str
 
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject) {
   if (is_reference_line(line)) return convert_reference_line(line);
-  std::string text = escape_html(line);
+  std::string text = shown_escaped(line);
   // Every scheme holds a colon: a line without one has no link to make.
   if (text.find(':') == std::string::npos) return link_mail_address(std::move(text), msgid, subject);
+  // Hidden addresses get no mail links, neither from "mailto:" nor made.
+  bool hide = settings.hideaddresses != 0;
   for (std::string_view scheme : url_schemes) {
+    if (hide && scheme == "mailto:") return text;
     std::size_t start = text.find(scheme);
     if (start == std::string::npos) continue;
     std::size_t length = target_length(text, start, url_end_chars);

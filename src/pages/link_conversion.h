@@ -32,6 +32,10 @@ constexpr std::string_view mail_link_template = "mailto:$TO";
 //    gopher://, file://, ftp://, wais://, telnet://, news:, mailto: (in that
 //    order) linked to itself, then the first "@" of the line linked as a mail
 //    address when the line holds neither "message" nor "-Id".
+// With settings.hideaddresses on, the line's addresses are hidden
+// (hide_addresses) before it is escaped, and no mail link is made: neither
+// from "mailto:" nor for an address. A reference line is still resolved
+// from the line as written.
 // The result is never cut, however long the line and its links make it.
 // Example: "see http://a.org/x." -> "see <a href=\"http://a.org/x\">http://a.org/x</a>."
 // `msgid` and `subject` fill the mail links (make_mailto).

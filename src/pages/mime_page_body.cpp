@@ -1,6 +1,7 @@
 #include "pages/mime_page_body.h"
 
 #include "mime/utf8_text.h"
+#include "page_format/address_hiding.h"
 #include "page_format/escape.h"
 #include "pages/body_writer.h"
 #include "pages/html_filter.h"
@@ -56,6 +57,20 @@ void append_attribute_text(std::string& out, std::string_view text) {
   }
 }
 
+// Hides the addresses in the names of the attachments and in the text
+// ones (saved as ".txt"), so that no file of the archive shows one; the
+// size listed is then that of the saved text. Other files are saved as
+// they came: their bytes are not text to rewrite.
+void hide_addresses_in(std::vector<mime_attachment>& attachments) {
+  for (mime_attachment& attachment : attachments) {
+    if (holds_address(attachment.file_name)) attachment.file_name = hide_addresses(attachment.file_name);
+    if (attachment.saved_name.ends_with(".txt") && holds_address(attachment.data)) {
+      attachment.data = hide_addresses(attachment.data);
+      attachment.size = attachment.data.size();
+    }
+  }
+}
+
 }  // namespace
 
 void append_attachment_list(std::string& out, const std::vector<mime_attachment>& attachments) {
@@ -91,6 +106,7 @@ void write_mime_body(std::string& out, const message_entry& message, std::vector
   const message_fields& fields = message.fields;
   std::size_t limit = settings.attachlimit < 0 ? 0 : static_cast<std::size_t>(settings.attachlimit);
   mime_body body = read_mime_body(message.body.text, message.number, limit);
+  if (settings.hideaddresses != 0) hide_addresses_in(body.attachments);
 
   std::vector<inline_file> inline_files;
   for (const mime_attachment& attachment : body.attachments) {

@@ -7,6 +7,8 @@
 // as write_body renders a plain message (quotes, signature, links); its
 // HTML parts through filter_html_passage, with "cid:" links pointing at the
 // saved parts; and at its end the list of attachments. All of it is UTF-8.
+// With settings.hideaddresses on, addresses are hidden in all of it, and
+// in the attachments' names and the text attachments' contents.
 #ifndef CORVANE_PAGES_MIME_PAGE_BODY_H
 #define CORVANE_PAGES_MIME_PAGE_BODY_H
 

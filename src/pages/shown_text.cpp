@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mime/mime_body.h"
+#include "page_format/address_hiding.h"
 #include "pages/body_writer.h"
 #include "settings/settings.h"
 
@@ -55,10 +56,8 @@ void for_each_mime_line(const message_entry& message, const shown_line_hook& lin
   }
 }
 
-}  // namespace
-
-void for_each_shown_line(const message_entry& message, bool with_headers,
-                         const shown_line_hook& line) {
+// The lines of the body as they stand in the message.
+void for_each_line(const message_entry& message, bool with_headers, const shown_line_hook& line) {
   if (settings.mime != 0) {
     for_each_mime_line(message, line);
     return;
@@ -82,4 +81,21 @@ void for_each_shown_line(const message_entry& message, bool with_headers,
     if (is_blank(text)) continue;
     line(line_without_newline(text), is_quoted_line(text));
   }
+}
+
+}  // namespace
+
+void for_each_shown_line(const message_entry& message, bool with_headers,
+                         const shown_line_hook& line) {
+  if (settings.hideaddresses != 0) {
+    // The lines as the page shows them: with their addresses hidden.
+    for_each_line(message, with_headers, [&line](std::string_view text, bool quoted) {
+      if (holds_address(text))
+        line(hide_addresses(text), quoted);
+      else
+        line(text, quoted);
+    });
+    return;
+  }
+  for_each_line(message, with_headers, line);
 }

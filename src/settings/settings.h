@@ -48,6 +48,8 @@ struct run_settings {
   int feed = 0;                       // CV_FEED, cv_feed: write the Atom feed
   int search = 0;                     // CV_SEARCH, cv_search: write the search page and index
   int threads = 0;                    // CV_THREADS, cv_threads; 0: one per online CPU
+  int noarchive = 0;                  // CV_NOARCHIVE, cv_noarchive: 1 leaves out X-No-Archive mail
+  int hideaddresses = 0;              // CV_HIDEADDRESSES, cv_hideaddresses: 1 writes "a at b.org"
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 
