@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "mime/mime_library.h"
 
@@ -59,15 +60,30 @@ std::string convert_with(GIConv converter, std::string_view bytes) {
   return out;
 }
 
-std::string convert_named(std::string_view bytes, const std::string& charset) {
+// The bytes as UTF-8 through iconv; nullopt when iconv knows no such
+// charset.
+std::optional<std::string> convert_named(std::string_view bytes, const std::string& charset) {
   mime_parser_options();  // the charset tables are set up by the library's start
   GIConv converter = reinterpret_cast<GIConv>(g_mime_iconv_open("UTF-8", charset.c_str()));
-  if (converter == reinterpret_cast<GIConv>(-1)) return {};
+  if (converter == reinterpret_cast<GIConv>(-1)) return std::nullopt;
   std::string out = convert_with(converter, bytes);
   g_mime_iconv_close(reinterpret_cast<iconv_t>(converter));
   // iconv writes what the charset maps to, which is valid UTF-8; checking
   // keeps a converter's oddity from reaching a page.
   return valid_utf8(out);
+}
+
+// The ASCII of `bytes`, every other byte (and NUL) as U+FFFD.
+std::string ascii_only(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    if (c != '\0' && static_cast<unsigned char>(c) < 0x80)
+      out += c;
+    else
+      out += replacement_character;
+  }
+  return out;
 }
 
 // Charsets in which ASCII bytes stand for themselves. Others (UTF-7,
@@ -125,11 +141,13 @@ std::string convert_to_utf8(std::string_view bytes, std::string_view charset) {
   if (keeps_ascii(charset) && is_plain_ascii(bytes)) return std::string(bytes);
   if (!is_undeclared(charset)) {
     if (same_name(charset, "utf-8") || same_name(charset, "utf8")) return valid_utf8(bytes);
-    std::string converted = convert_named(bytes, std::string(charset));
-    if (!converted.empty()) return converted;
+    std::optional<std::string> converted = convert_named(bytes, std::string(charset));
+    // What the bytes of an unknown charset mean cannot be known: only
+    // ASCII is taken as such.
+    return converted ? *converted : ascii_only(bytes);
   }
   if (is_valid_utf8(bytes)) return std::string(bytes);
-  return convert_named(bytes, "windows-1252");
+  return convert_named(bytes, "windows-1252").value_or(ascii_only(bytes));
 }
 
 std::string_view cut_utf8(std::string_view text, std::size_t max_bytes) {

@@ -26,9 +26,10 @@ bool is_valid_utf8(std::string_view text);
 std::string valid_utf8(std::string_view text);
 
 // `bytes`, written in `charset`, as UTF-8; a byte not valid in the charset
-// becomes U+FFFD. A charset that is empty, "us-ascii" or unknown to iconv
-// counts as undeclared: the bytes are read as UTF-8 when they are valid
-// UTF-8, else as windows-1252. Names are matched without regard to case.
+// becomes U+FFFD. A charset that is empty or "us-ascii" counts as
+// undeclared: the bytes are read as UTF-8 when they are valid UTF-8, else
+// as windows-1252. In a charset unknown to iconv only ASCII is read; every
+// other byte becomes U+FFFD. Names are matched without regard to case.
 std::string convert_to_utf8(std::string_view bytes, std::string_view charset);
 
 // The longest start of valid UTF-8 `text` of at most `max_bytes` bytes that

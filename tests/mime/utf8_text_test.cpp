@@ -36,8 +36,8 @@ TEST(Utf8Text, CharsetsConvertToUtf8) {
       {"invalid utf-8", "a\xFF", "UTF-8", "a\xEF\xBF\xBD"},
       {"undeclared valid utf-8", "caf\xC3\xA9", "", "caf\xC3\xA9"},
       {"undeclared 8-bit", "caf\xE9", "us-ascii", "caf\xC3\xA9"},
-      {"unknown charset, 8-bit", "caf\xE9", "x-no-such-charset", "caf\xC3\xA9"},
-      {"unknown charset, utf-8", "caf\xC3\xA9", "x-no-such-charset", "caf\xC3\xA9"},
+      {"unknown charset, 8-bit", "caf\xE9", "x-no-such-charset", "caf\xEF\xBF\xBD"},
+      {"unknown charset, utf-8", "caf\xC3\xA9", "x-no-such-charset", "caf\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"utf-7 spells markup in ascii", "+ADw-b+AD4-", "utf-7", "<b>"},
       {"iso-2022-jp", "\x1B$B$3$s\x1B(B", "iso-2022-jp", "\xE3\x81\x93\xE3\x82\x93"},
   };
