@@ -60,9 +60,9 @@ void run_normal() {
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
                  },
-                 // Modern mail is decoded by a library while its pages are
-                 // rendered: those pages are rendered by this thread alone.
-                 settings.mime != 0 ? 1 : worker_count());
+                 // Modern mail too: every page parses its own message, and
+                 // no library object is shared between threads.
+                 worker_count());
   write_index_pages(0);
   state.publish();
 }

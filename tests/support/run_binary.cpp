@@ -1,8 +1,13 @@
 #include "support/run_binary.h"
 
+#include <cstdlib>
+
 std::map<std::string, std::string> quiet_environment(const std::string& home) {
-  return {{"HOME", home}, {"TZ", "UTC"}, {"SOURCE_DATE_EPOCH", "1700000000"},
-          {"PATH", "/usr/bin:/bin"}};
+  std::map<std::string, std::string> env{{"HOME", home}, {"TZ", "UTC"}, {"SOURCE_DATE_EPOCH", "1700000000"},
+                                         {"PATH", "/usr/bin:/bin"}};
+  // The thread sanitizer's suppressions must reach the runs it checks.
+  if (const char* options = std::getenv("TSAN_OPTIONS")) env["TSAN_OPTIONS"] = options;
+  return env;
 }
 
 process_request corvane_process(const run_request& request) {

@@ -18,7 +18,8 @@ struct run_request {
 };
 
 // The environment every end-to-end run starts from: a fixed clock and zone,
-// a HOME without a configuration file, and nothing else.
+// a HOME without a configuration file, and the test run's TSAN_OPTIONS when
+// it has any (a sanitized build reads its suppressions from there).
 std::map<std::string, std::string> quiet_environment(const std::string& home);
 
 // The request as one for run_process: the corvane binary with its arguments.
