@@ -3,16 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "archive_dir/files.h"
-#include "archive_dir/output_file.h"
 #include "page_format/code_points.h"
 #include "pages/shown_text.h"
+#include "search/posting_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
 #include "store/store.h"
@@ -22,28 +20,13 @@ namespace {
 constexpr std::uint32_t fnv_offset = 0x811c9dc5;
 constexpr std::uint32_t fnv_prime = 0x01000193;
 constexpr std::size_t prefix_characters = 2;
-constexpr std::string_view part_end = "]);";
 
 // The messages holding a term, by number. The date numbers that order them
 // come from the store (see seconds_by_number), so a posting costs four
 // bytes while the index is built.
 using term_postings = std::map<std::string, std::vector<std::int32_t>>;
 
-// Newest first in the date index's order: date number descending, then
-// number descending.
-void sort_newest_first(std::vector<std::int32_t>& list, const std::vector<std::int64_t>& seconds) {
-  std::sort(list.begin(), list.end(), [&seconds](std::int32_t a, std::int32_t b) {
-    std::int64_t sa = seconds[static_cast<std::size_t>(a)];
-    std::int64_t sb = seconds[static_cast<std::size_t>(b)];
-    return sa != sb ? sa > sb : a > b;
-  });
-}
-
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, search_folder); }
-
-std::string part_path(const std::string& dir, const std::string& part) {
-  return path_in_dir(folder_path(dir), part + ".js");
-}
 
 // The date number of every message by number, as the date index sorts it.
 std::vector<std::int64_t> seconds_by_number() {
@@ -69,124 +52,101 @@ std::vector<std::string> message_terms(const message_entry& message) {
   return terms;
 }
 
-void append_number(std::string& out, std::int64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+std::string postings_text(const std::vector<std::int32_t>& list,
+                          const std::vector<std::int64_t>& seconds) {
+  std::string text;
+  append_postings(text, list, seconds);
+  return text;
 }
 
-void append_postings(std::string& out, const std::vector<std::int32_t>& list,
-                     const std::vector<std::int64_t>& seconds) {
-  std::int64_t seconds_before = 0;
-  std::int32_t number_before = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::int64_t s = seconds[static_cast<std::size_t>(list[i])];
-    if (i > 0) out += ',';
-    append_number(out, i == 0 ? s : seconds_before - s);
-    out += ',';
-    append_number(out, i == 0 ? list[i] : number_before - list[i]);
-    seconds_before = s;
-    number_before = list[i];
+// A term's bucket row: its newest postings and the heads of its pages.
+struct term_row {
+  std::vector<std::int32_t> newest;
+  std::vector<std::int32_t> page_heads;
+};
+
+std::vector<std::string> row_fields(const term_row& row, const std::vector<std::int64_t>& seconds) {
+  std::vector<std::string> fields = {postings_text(row.newest, seconds)};
+  if (!row.page_heads.empty()) fields.push_back(postings_text(row.page_heads, seconds));
+  return fields;
+}
+
+term_row read_row(const std::vector<std::string>& fields) {
+  term_row row;
+  if (!fields.empty()) row.newest = decode_postings(fields[0]);
+  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
+  return row;
+}
+
+// A number without a message (pages removed by hand) has no date to sort
+// by and no page to show.
+void drop_missing(std::vector<std::int32_t>& list) {
+  std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
+}
+
+// The page files a bucket's terms are given, gathered so that terms of one
+// hash (nearly never more than one) share their files. A fresh index
+// starts each file empty; an update starts it from the file as it stands.
+struct page_writes {
+  const std::string& dir;
+  bool fresh;
+  std::map<std::string, term_rows> parts;
+
+  void set(const std::string& term, std::size_t page, std::vector<std::string> fields) {
+    std::string part = page_part(term, page);
+    auto found = parts.find(part);
+    if (found == parts.end())
+      found = parts.emplace(part, fresh ? term_rows{} : read_term_rows(dir, part)).first;
+    found->second[term] = std::move(fields);
   }
-}
 
-// The message numbers of encoded postings (their date numbers are the
-// store's and are not needed).
-std::vector<std::int32_t> decode_postings(std::string_view text) {
-  std::vector<std::int32_t> list;
-  std::int32_t number = 0;
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (std::size_t index = 0; at < end; ++index) {
-    std::int64_t value = 0;
-    at = std::from_chars(at, end, value).ptr;
-    if (at < end) ++at;  // the comma
-    if (index % 2 == 0) continue;
-    number = index == 1 ? static_cast<std::int32_t>(value) : static_cast<std::int32_t>(number - value);
-    list.push_back(number);
+  void publish() const {
+    for (const auto& [part, rows] : parts) write_term_rows(dir, part, rows);
   }
-  return list;
+};
+
+// Cuts the newest-first `list` of `term`, which lies on `pages_below`
+// pages that stay, gives the pages above them to `pages`, and gives the
+// term's row with `kept_heads`, the heads of the pages below, at its end.
+term_row cut_term(const std::string& term, const std::vector<std::int32_t>& list,
+                  std::size_t pages_below, const std::vector<std::int32_t>& kept_heads,
+                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                  page_writes& pages) {
+  cut_postings cut = cut_into_pages(list, pages_below, per_page);
+  term_row row;
+  row.newest = std::move(cut.newest);
+  std::size_t page = pages_below + cut.pages.size();
+  for (const std::vector<std::int32_t>& postings : cut.pages) {
+    pages.set(term, --page, {postings_text(postings, seconds)});
+    row.page_heads.push_back(postings.front());
+  }
+  row.page_heads.insert(row.page_heads.end(), kept_heads.begin(), kept_heads.end());
+  return row;
 }
 
-// Reads back a string literal as append_script_string writes it.
-std::string decode_literal(std::string_view literal) {
-  std::string out;
-  for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-    if (literal[i] != '\\' || i + 5 >= literal.size()) {
-      out += literal[i];
-      continue;
+// Adds the newest-first `added` to the row of `term`: reopens the pages the
+// added postings reach, and cuts them again with the newer postings.
+term_row add_postings(const std::string& term, term_row row, const std::vector<std::int32_t>& added,
+                      std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                      page_writes& pages) {
+  posting_order order{seconds};
+  std::size_t reached = pages_reached(row.page_heads, added.back(), order);
+  std::size_t count = row.page_heads.size();
+  std::vector<std::int32_t> list = std::move(row.newest);
+  for (std::size_t page = count; page-- > count - reached;) {
+    std::vector<std::string> fields = read_term_rows(pages.dir, page_part(term, page))[term];
+    if (!fields.empty()) {
+      std::vector<std::int32_t> postings = decode_postings(fields[0]);
+      list.insert(list.end(), postings.begin(), postings.end());
     }
-    char32_t unit = static_cast<char32_t>(std::stoul(std::string(literal.substr(i + 2, 4)), nullptr, 16));
-    i += 5;
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 6 < literal.size()) {
-      char32_t low =
-          static_cast<char32_t>(std::stoul(std::string(literal.substr(i + 3, 4)), nullptr, 16));
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 6;
-    }
-    append_utf8(out, unit);
   }
-  return out;
-}
-
-// The row lines of a part file in `dir`, without their separating commas;
-// none when the file is missing.
-std::vector<std::string> read_rows(const std::string& dir, const std::string& part) {
-  std::vector<std::string> rows;
-  std::ifstream in(part_path(dir, part));
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first || line == part_end) {
-      first = false;
-      continue;
-    }
-    if (line.ends_with(',')) line.pop_back();
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-void write_part(const std::string& dir, const std::string& part,
-                const std::vector<std::string>& rows) {
-  std::string out = "cv_part(\"" + part + "\",[\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    out += rows[i];
-    out += i + 1 < rows.size() ? ",\n" : "\n";
-  }
-  out += part_end;
-  out += '\n';
-  publish_file(part_path(dir, part), out);
-}
-
-// REQUIRES: every list is sorted newest first.
-void write_bucket(const std::string& dir, std::uint32_t bucket, const term_postings& terms,
-                  const std::vector<std::int64_t>& seconds) {
-  std::vector<std::string> rows;
-  for (const auto& [term, list] : terms) {
-    std::string row = "[";
-    append_script_string(row, term);
-    row += ",\"";
-    append_postings(row, list, seconds);
-    row += "\"]";
-    rows.push_back(std::move(row));
-  }
-  write_part(dir, bucket_part(bucket), rows);
-}
-
-term_postings read_bucket(const std::string& dir, std::uint32_t bucket) {
-  term_postings terms;
-  for (const std::string& row : read_rows(dir, bucket_part(bucket))) {
-    std::size_t split = row.find("\",\"");
-    if (!row.starts_with("[\"") || split == std::string::npos || !row.ends_with("\"]")) continue;
-    std::string term = decode_literal(std::string_view(row).substr(1, split));
-    std::vector<std::int32_t> list =
-        decode_postings(std::string_view(row).substr(split + 3, row.size() - split - 5));
-    // A number without a message (pages removed by hand) has no date to
-    // sort by and no page to show.
-    std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
-    terms[term] = std::move(list);
-  }
-  return terms;
+  drop_missing(list);
+  list.insert(list.end(), added.begin(), added.end());
+  std::sort(list.begin(), list.end(), order);
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  std::vector<std::int32_t> kept(row.page_heads.begin() + static_cast<std::ptrdiff_t>(reached),
+                                 row.page_heads.end());
+  return cut_term(term, list, count - reached, kept, per_page, seconds, pages);
 }
 
 void write_word_list(const std::string& dir, const std::string& part,
@@ -225,25 +185,45 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
   write_part(dir, chunk_part(chunk), rows);
 }
 
-bool is_part_file(const std::string& name) {
-  return name.ends_with(".js") &&
-         (name.starts_with("p-") || name.starts_with("w-") || name.starts_with("m-"));
+// Writes the bucket's rows and its terms' pages, and notes the names of
+// the files written.
+void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms,
+                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                  std::set<std::string>& written) {
+  term_rows rows;
+  page_writes pages{dir, true, {}};
+  for (auto& [term, list] : terms) {
+    std::sort(list.begin(), list.end(), posting_order{seconds});
+    rows[term] = row_fields(cut_term(term, list, 0, {}, per_page, seconds, pages), seconds);
+  }
+  pages.publish();
+  for (const auto& entry : pages.parts) written.insert(entry.first + ".js");
+  write_term_rows(dir, bucket_part(bucket), rows);
+  written.insert(bucket_part(bucket) + ".js");
 }
 
 }  // namespace
 
-std::uint32_t term_bucket(std::string_view term) {
+std::uint32_t term_hash(std::string_view term) {
   std::uint32_t hash = fnv_offset;
   for (char c : term) {
     hash ^= static_cast<unsigned char>(c);
     hash *= fnv_prime;
   }
-  return hash % term_buckets;
+  return hash;
 }
+
+std::uint32_t term_bucket(std::string_view term) { return term_hash(term) % term_buckets; }
 
 std::string bucket_part(std::uint32_t bucket) {
   char name[16];
   std::snprintf(name, sizeof name, "p-%03x", bucket);
+  return name;
+}
+
+std::string page_part(std::string_view term, std::size_t page) {
+  char name[40];
+  std::snprintf(name, sizeof name, "t-%08x-%zu", term_hash(term), page);
   return name;
 }
 
@@ -265,7 +245,7 @@ std::string prefix_part(std::string_view term) {
 
 void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
 
-void write_search_index(const std::string& dir) {
+void write_search_index(const std::string& dir, std::size_t per_page) {
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
   std::vector<term_postings> buckets(term_buckets);
@@ -279,9 +259,7 @@ void write_search_index(const std::string& dir) {
   std::map<std::string, std::set<std::string>> word_lists;
   for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {
     if (buckets[bucket].empty()) continue;
-    for (auto& entry : buckets[bucket]) sort_newest_first(entry.second, seconds);
-    write_bucket(dir, bucket, buckets[bucket], seconds);
-    written.insert(bucket_part(bucket) + ".js");
+    write_bucket(dir, bucket, buckets[bucket], per_page, seconds, written);
     for (const auto& entry : buckets[bucket]) word_lists[prefix_part(entry.first)].insert(entry.first);
     buckets[bucket].clear();
   }
@@ -302,7 +280,7 @@ void write_search_index(const std::string& dir) {
   }
 }
 
-void add_to_search_index(const std::string& dir, std::int32_t first) {
+void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t per_page) {
   if (fetch_message(first) == nullptr) return;
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
@@ -317,14 +295,15 @@ void add_to_search_index(const std::string& dir, std::int32_t first) {
     }
   }
   for (auto& [bucket, added] : additions) {
-    term_postings terms = read_bucket(dir, bucket);
+    term_rows rows = read_term_rows(dir, bucket_part(bucket));
+    page_writes pages{dir, false, {}};
     for (auto& [term, list] : added) {
-      std::vector<std::int32_t>& all = terms[term];
-      all.insert(all.end(), list.begin(), list.end());
-      // The rest of the bucket is in order already.
-      sort_newest_first(all, seconds);
+      std::sort(list.begin(), list.end(), posting_order{seconds});
+      term_row row = add_postings(term, read_row(rows[term]), list, per_page, seconds, pages);
+      rows[term] = row_fields(row, seconds);
     }
-    write_bucket(dir, bucket, terms, seconds);
+    pages.publish();
+    write_term_rows(dir, bucket_part(bucket), rows);
   }
   for (const auto& [part, words] : new_words) {
     std::set<std::string> terms = read_word_list(dir, part);
