@@ -12,24 +12,34 @@ void append_number(std::string& out, std::int64_t value) {
 
 }  // namespace
 
-cut_postings cut_into_pages(const std::vector<std::int32_t>& list, std::size_t pages_below,
-                            std::size_t per_page) {
-  cut_postings cut;
-  std::size_t count = list.size() + pages_below * per_page;
-  std::size_t full = count == 0 ? 0 : (count - 1) / per_page;
-  std::size_t new_pages = full > pages_below ? full - pages_below : 0;
-  std::size_t newest = list.size() - new_pages * per_page;
-  cut.newest.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(newest));
-  for (std::size_t start = newest; start < list.size(); start += per_page)
-    cut.pages.emplace_back(list.begin() + static_cast<std::ptrdiff_t>(start),
-                           list.begin() + static_cast<std::ptrdiff_t>(start + per_page));
-  return cut;
+bool is_boundary(std::int32_t number, std::size_t per_page) {
+  // A mix that spreads consecutive numbers (lowbias32), so that boundaries
+  // fall one in per_page apart in any list, not only in lists of
+  // consecutive messages.
+  auto x = static_cast<std::uint32_t>(number);
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x % per_page == 0;
 }
 
-std::size_t pages_reached(const std::vector<std::int32_t>& page_heads, std::int32_t added,
-                          const posting_order& order) {
+std::vector<std::vector<std::int32_t>> cut_at_boundaries(const std::vector<std::int32_t>& list,
+                                                         std::size_t per_page) {
+  std::vector<std::vector<std::int32_t>> parts(1);
+  for (std::int32_t n : list) {
+    if (is_boundary(n, per_page)) parts.emplace_back();
+    parts.back().push_back(n);
+  }
+  return parts;
+}
+
+std::size_t page_reached(const std::vector<std::int32_t>& page_heads, std::int32_t added,
+                         const posting_order& order) {
+  // The heads that come before the posting or are it.
   auto end = std::partition_point(page_heads.begin(), page_heads.end(),
-                                  [&](std::int32_t head) { return order(head, added); });
+                                  [&](std::int32_t head) { return !order(added, head); });
   return static_cast<std::size_t>(end - page_heads.begin());
 }
 

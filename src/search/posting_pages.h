@@ -1,13 +1,17 @@
 // A term's postings (the numbers of the messages holding it, newest first
 // in the date index's order) and how they are cut into pages.
 //
-// A list of c postings is cut from its oldest end: f = (c - 1) / per_page
-// full pages of per_page postings, page 0 the oldest, and above them the
-// newest c - f * per_page postings (1 to per_page), which stay in the
-// term's row. So a posting added at the newest end, as new mail is, changes
-// only the row, or fills it and moves its oldest per_page postings out as
-// page f; a posting added further down changes the pages from its own up.
-// The cut depends only on the list, never on how it grew.
+// A list of more than per_page postings is cut before each of its
+// boundary postings: messages whose number is_boundary picks, one in
+// per_page on average, the same for every term. The postings newer than
+// the newest boundary stay in the term's row; each boundary starts a page
+// that runs down to the next boundary. Where a list is cut depends on
+// which messages it holds, not on where they stand in it, so a posting
+// added anywhere, as mail that comes late is, changes only the row or the
+// one page it falls into (and, when it is a boundary itself, starts a new
+// page with the older part of that one). A list of per_page postings or
+// fewer is not cut. Either way the cut depends only on the list, never on
+// how it grew.
 #ifndef CORVANE_SEARCH_POSTING_PAGES_H
 #define CORVANE_SEARCH_POSTING_PAGES_H
 
@@ -30,28 +34,24 @@ struct posting_order {
   }
 };
 
-// A list cut into pages: the newest postings, and the full pages below
-// them, newest page first, each newest first.
-struct cut_postings {
-  std::vector<std::int32_t> newest;
-  std::vector<std::vector<std::int32_t>> pages;
-};
-
-// Cuts `list` (newest first), which lies on `pages_below` full pages that
-// stay as they are, so that the whole is cut as described above. The pages
-// given are numbered pages_below + pages.size() - 1 down to pages_below.
-// Example, per_page 2: ({9,8,7,6,5}, 0) -> newest {9}, pages {{8,7},{6,5}};
-// ({9,8,7}, 1) -> newest {9}, pages {{8,7}} (page 1).
+// True when message `number` starts a page in the lists that are cut: a
+// 32-bit mix of the number is a multiple of per_page.
+// Examples, per_page 2: 0 and 1 -> true, 2, 3 and 4 -> false, 5 -> true.
 // REQUIRES: per_page >= 1.
-cut_postings cut_into_pages(const std::vector<std::int32_t>& list, std::size_t pages_below,
-                            std::size_t per_page);
+bool is_boundary(std::int32_t number, std::size_t per_page);
 
-// How many pages, counted from the newest one, a posting reaches that is
-// added to a term whose pages start with `page_heads` (the newest posting
-// of each page, newest page first): those whose first posting comes before
-// it. 0 when it comes before them all (it goes into the row).
-std::size_t pages_reached(const std::vector<std::int32_t>& page_heads, std::int32_t added,
-                          const posting_order& order);
+// `list` (newest first) cut before each boundary: the first part holds the
+// postings before the first boundary (none when the list starts with one),
+// each next part starts with a boundary.
+// Example, per_page 2: {6, 5, 4, 3, 2, 1} -> {6}, {5, 4, 3, 2}, {1}.
+std::vector<std::vector<std::int32_t>> cut_at_boundaries(const std::vector<std::int32_t>& list,
+                                                         std::size_t per_page);
+
+// Where a posting added to a term falls, given its page heads (the first
+// posting of each page, newest page first): 0 for the row, which holds
+// what comes before them all, i >= 1 for the page of page_heads[i - 1].
+std::size_t page_reached(const std::vector<std::int32_t>& page_heads, std::int32_t added,
+                         const posting_order& order);
 
 // Appends the postings of `list` as "s,n" for the first one and ",ds,dn"
 // for each next one: s its date number, n its number, ds and dn the

@@ -92,8 +92,8 @@ struct page_writes {
   bool fresh;
   std::map<std::string, term_rows> parts;
 
-  void set(const std::string& term, std::size_t page, std::vector<std::string> fields) {
-    std::string part = page_part(term, page);
+  void set(const std::string& term, std::int32_t head, std::vector<std::string> fields) {
+    std::string part = page_part(term, head);
     auto found = parts.find(part);
     if (found == parts.end())
       found = parts.emplace(part, fresh ? term_rows{} : read_term_rows(dir, part)).first;
@@ -105,48 +105,73 @@ struct page_writes {
   }
 };
 
-// Cuts the newest-first `list` of `term`, which lies on `pages_below`
-// pages that stay, gives the pages above them to `pages`, and gives the
-// term's row with `kept_heads`, the heads of the pages below, at its end.
+// Gives the parts of a cut list (cut_at_boundaries) to the term's row and
+// pages: the first part to the row's newest postings when `is_row`, and
+// each part after it to the page of its first posting, which joins
+// `heads`.
+void place_parts(const std::string& term, std::vector<std::vector<std::int32_t>> parts, bool is_row,
+                 term_row& row, std::vector<std::int32_t>& heads,
+                 const std::vector<std::int64_t>& seconds, page_writes& pages) {
+  if (is_row) row.newest = std::move(parts[0]);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    pages.set(term, parts[i].front(), {postings_text(parts[i], seconds)});
+    heads.push_back(parts[i].front());
+  }
+}
+
+// The row of `term` for its whole newest-first `list`, its pages given to
+// `pages`.
 term_row cut_term(const std::string& term, const std::vector<std::int32_t>& list,
-                  std::size_t pages_below, const std::vector<std::int32_t>& kept_heads,
                   std::size_t per_page, const std::vector<std::int64_t>& seconds,
                   page_writes& pages) {
-  cut_postings cut = cut_into_pages(list, pages_below, per_page);
   term_row row;
-  row.newest = std::move(cut.newest);
-  std::size_t page = pages_below + cut.pages.size();
-  for (const std::vector<std::int32_t>& postings : cut.pages) {
-    pages.set(term, --page, {postings_text(postings, seconds)});
-    row.page_heads.push_back(postings.front());
+  if (list.size() <= per_page) {
+    row.newest = list;
+    return row;
   }
-  row.page_heads.insert(row.page_heads.end(), kept_heads.begin(), kept_heads.end());
+  place_parts(term, cut_at_boundaries(list, per_page), true, row, row.page_heads, seconds, pages);
   return row;
 }
 
-// Adds the newest-first `added` to the row of `term`: reopens the pages the
-// added postings reach, and cuts them again with the newer postings.
+std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
+                                        std::int32_t head) {
+  std::vector<std::string> fields = read_term_rows(dir, page_part(term, head))[term];
+  return fields.empty() ? std::vector<std::int32_t>{} : decode_postings(fields[0]);
+}
+
+// Adds `added` to the row of `term`: reads the pages the postings fall
+// into, and cuts each of them (or the row) again with its new postings.
+// REQUIRES: the pages were cut with `per_page`.
 term_row add_postings(const std::string& term, term_row row, const std::vector<std::int32_t>& added,
                       std::size_t per_page, const std::vector<std::int64_t>& seconds,
                       page_writes& pages) {
   posting_order order{seconds};
-  std::size_t reached = pages_reached(row.page_heads, added.back(), order);
-  std::size_t count = row.page_heads.size();
-  std::vector<std::int32_t> list = std::move(row.newest);
-  for (std::size_t page = count; page-- > count - reached;) {
-    std::vector<std::string> fields = read_term_rows(pages.dir, page_part(term, page))[term];
-    if (!fields.empty()) {
-      std::vector<std::int32_t> postings = decode_postings(fields[0]);
-      list.insert(list.end(), postings.begin(), postings.end());
-    }
+  bool was_cut = !row.page_heads.empty() || row.newest.size() > per_page;
+  // By where they fall (0 the row, i the page of head i - 1): the postings
+  // there with the added ones.
+  std::map<std::size_t, std::vector<std::int32_t>> reached;
+  for (std::int32_t n : added) {
+    std::size_t place = page_reached(row.page_heads, n, order);
+    auto found = reached.find(place);
+    if (found == reached.end())
+      found = reached.emplace(place, place == 0 ? row.newest
+                                                : page_postings(pages.dir, term, row.page_heads[place - 1]))
+                  .first;
+    found->second.push_back(n);
   }
-  drop_missing(list);
-  list.insert(list.end(), added.begin(), added.end());
-  std::sort(list.begin(), list.end(), order);
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  std::vector<std::int32_t> kept(row.page_heads.begin() + static_cast<std::ptrdiff_t>(reached),
-                                 row.page_heads.end());
-  return cut_term(term, list, count - reached, kept, per_page, seconds, pages);
+  std::vector<std::int32_t> heads = row.page_heads;
+  for (auto& [place, list] : reached) {
+    drop_missing(list);
+    std::sort(list.begin(), list.end(), order);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    std::vector<std::vector<std::int32_t>> parts = {list};
+    if (was_cut || list.size() > per_page) parts = cut_at_boundaries(list, per_page);
+    place_parts(term, std::move(parts), place == 0, row, heads, seconds, pages);
+  }
+  std::sort(heads.begin(), heads.end(), order);
+  heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+  row.page_heads = std::move(heads);
+  return row;
 }
 
 void write_word_list(const std::string& dir, const std::string& part,
@@ -194,7 +219,7 @@ void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& t
   page_writes pages{dir, true, {}};
   for (auto& [term, list] : terms) {
     std::sort(list.begin(), list.end(), posting_order{seconds});
-    rows[term] = row_fields(cut_term(term, list, 0, {}, per_page, seconds, pages), seconds);
+    rows[term] = row_fields(cut_term(term, list, per_page, seconds, pages), seconds);
   }
   pages.publish();
   for (const auto& entry : pages.parts) written.insert(entry.first + ".js");
@@ -221,9 +246,9 @@ std::string bucket_part(std::uint32_t bucket) {
   return name;
 }
 
-std::string page_part(std::string_view term, std::size_t page) {
+std::string page_part(std::string_view term, std::int32_t head) {
   char name[40];
-  std::snprintf(name, sizeof name, "t-%08x-%zu", term_hash(term), page);
+  std::snprintf(name, sizeof name, "t-%08x-%d", term_hash(term), static_cast<int>(head));
   return name;
 }
 

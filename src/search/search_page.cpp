@@ -117,9 +117,8 @@ constexpr const char* script_body = R"JS(
   function same(a, b) { return a !== null && b !== null && newer(a, b) === 0; }
 
   // The postings of one term, newest first, read through a position. Part
-  // 0 is the term's row; part s > 0 is its page heads.length - s, whose
-  // first posting is heads[s - 1], loaded only once a posting inside it
-  // is needed.
+  // 0 is the term's row; part s > 0 is the page that starts with
+  // heads[s - 1], loaded only once a posting after its head is needed.
   function Term(term, row) {
     this.term = term;
     this.heads = row.length > 2 ? decode(row[2]) : [];
@@ -132,7 +131,7 @@ constexpr const char* script_body = R"JS(
 
   Term.prototype.load = async function (s) {
     if (!this.parts[s]) {
-      var rows = await load(pagePart(this.term, this.heads.length - s)), found = [];
+      var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
       for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
       this.parts[s] = found;
     }

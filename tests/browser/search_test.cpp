@@ -256,9 +256,9 @@ std::string links(int newest, int oldest, int step) {
 
 }  // namespace
 
-// Pages of seven postings: "common" is one row of 6 postings on 32 pages.
-// Results and "More results" run across pages, and an intersection finds
-// matches that lie only on the oldest page.
+// Pages of seven postings on average: "common" and "even" are cut into
+// pages. Results and "More results" run across pages, and an intersection
+// finds matches that lie only on the oldest page.
 TEST_F(search_test, ResultsRunAcrossThePagesOfLongPostingLists) {
   write_file(work_.file("mbox"), long_mailbox());
   std::string dir = work_.file("long");
@@ -268,7 +268,7 @@ TEST_F(search_test, ResultsRunAcrossThePagesOfLongPostingLists) {
   reset_run_state_at_fixed_time();
   read_mailbox(work_.file("mbox"), false, false);
   write_search_index(dir, 7);
-  ASSERT_TRUE(file_exists(dir + "/search/" + page_part("common", 31) + ".js"));
+  ASSERT_TRUE(file_exists(dir + "/search/" + page_part("common", 0) + ".js"));
 
   struct {
     const char* label;
@@ -282,7 +282,7 @@ TEST_F(search_test, ResultsRunAcrossThePagesOfLongPostingLists) {
        "115 messages match \"even\". |" + links(228, 0, 2)},
       {"two long lists", "even+common", false,
        "More than 100 messages match \"even common\". |" + links(228, 30, 2)},
-      {"matches only on the oldest page", "common+rare", false,
+      {"matches only on the oldest pages", "common+rare", false,
        "3 messages match \"common rare\". |" + links(2, 0, 1)},
       {"a prefix of long lists", "commo", false,
        "More than 100 messages match \"commo\". |" + links(229, 130, 1)},

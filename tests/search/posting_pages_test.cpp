@@ -7,64 +7,56 @@
 
 namespace {
 
-// A cut as one line: the newest postings, then "|" and each page.
-// Example: "9|8 7|6 5".
-std::string dump(const cut_postings& cut) {
-  auto list = [](const std::vector<std::int32_t>& postings) {
-    std::string out;
-    for (std::int32_t n : postings) out += (out.empty() ? "" : " ") + std::to_string(n);
-    return out;
-  };
-  std::string out = list(cut.newest);
-  for (const auto& page : cut.pages) out += "|" + list(page);
+// Parts as one line, "|" between them. Example: "6|5 4 3 2|1".
+std::string dump(const std::vector<std::vector<std::int32_t>>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += "|";
+    for (std::size_t k = 0; k < parts[i].size(); ++k)
+      out += (k > 0 ? " " : "") + std::to_string(parts[i][k]);
+  }
   return out;
-}
-
-// Messages 0..count-1, the newest first (numbers as dates).
-std::vector<std::int32_t> newest_first(std::int32_t count) {
-  std::vector<std::int32_t> list;
-  for (std::int32_t n = count - 1; n >= 0; --n) list.push_back(n);
-  return list;
 }
 
 }  // namespace
 
-TEST(posting_pages, ListsAreCutFromTheOldestEnd) {
+TEST(posting_pages, BoundariesAreMessagesAndCutListsBeforeThem) {
+  std::string picked;
+  for (std::int32_t n = 0; n < 40; ++n)
+    if (is_boundary(n, 2)) picked += std::to_string(n) + " ";
+  EXPECT_EQ(picked, "0 1 5 7 8 12 14 18 20 21 27 32 34 35 38 ");
+  for (std::int32_t n = 0; n < 40; ++n) EXPECT_TRUE(is_boundary(n, 1)) << n;
+
   struct {
-    std::int32_t count;
-    std::size_t pages_below;
-    const char* cut;
+    std::vector<std::int32_t> list;
+    const char* parts;
   } cases[] = {
-      {1, 0, "0"},
-      {2, 0, "1 0"},  // a full row stays a row
-      {3, 0, "2|1 0"},
-      {4, 0, "3 2|1 0"},
-      {5, 0, "4|3 2|1 0"},
-      {1, 1, "0"},  // on one page: the row is the postings given
-      {2, 1, "1 0"},
-      {3, 1, "2|1 0"},
-      {3, 2, "2|1 0"},  // the new page is page 2
+      {{6, 5, 4, 3, 2, 1}, "6|5 4 3 2|1"},
+      {{5, 4}, "|5 4"},           // starts with a boundary: no postings before it
+      {{4, 3, 2}, "4 3 2"},       // no boundary
+      {{9, 8, 7, 6}, "9|8|7 6"},  // boundaries side by side
+      {{}, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.count) + " on " + std::to_string(c.pages_below));
-    EXPECT_EQ(dump(cut_into_pages(newest_first(c.count), c.pages_below, 2)), c.cut);
+    SCOPED_TRACE(c.parts);
+    EXPECT_EQ(dump(cut_at_boundaries(c.list, 2)), c.parts);
   }
 }
 
-TEST(posting_pages, PostingsReachThePagesWhoseFirstPostingIsNewer) {
+TEST(posting_pages, AddedPostingsFallIntoTheRowOrThePageOfTheHeadBeforeThem) {
   // Dates rising with the numbers but for message 4, as old as message 3.
   std::vector<std::int64_t> seconds = {0, 10, 20, 30, 30, 50, 60, 70};
   posting_order order{seconds};
-  std::vector<std::int32_t> heads = {5, 3, 1};  // pages 2, 1, 0
+  std::vector<std::int32_t> heads = {5, 3, 1};
   struct {
     std::int32_t added;
-    std::size_t reached;
+    std::size_t place;
   } cases[] = {{7, 0}, {6, 0}, {4, 1}, {2, 2}, {0, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.added);
-    EXPECT_EQ(pages_reached(heads, c.added, order), c.reached);
+    EXPECT_EQ(page_reached(heads, c.added, order), c.place);
   }
-  EXPECT_EQ(pages_reached({}, 0, order), 0u);
+  EXPECT_EQ(page_reached({}, 0, order), 0u);
   EXPECT_TRUE(order(4, 3));  // one date: the higher number first
   EXPECT_FALSE(order(3, 4));
 }

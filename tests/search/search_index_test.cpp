@@ -158,30 +158,42 @@ class paged_index_test : public testing::Test {
   scoped_temp_dir work_;
 };
 
-TEST_F(paged_index_test, LongListsKeepTheirNewestPostingsInTheRowAndTheRestInPages) {
-  // "kiln" in five messages a day apart (86400), message 4 the newest;
-  // "once" in one.
+TEST_F(paged_index_test, LongListsAreCutIntoPagesAtTheirBoundaries) {
+  // Pages of two: messages 0, 1 and 5 are boundaries. "kiln" in messages
+  // 0 to 5 a day (86400) apart, 5 the newest; "once" in two, which is not
+  // more than a page holds.
   std::vector<std::string> messages;
-  for (int day = 0; day < 5; ++day) messages.push_back(dated_message(day, day == 2 ? "kiln once" : "kiln"));
+  for (int day = 0; day < 6; ++day)
+    messages.push_back(dated_message(day, day == 5 || day == 1 ? "kiln once" : "kiln"));
   read(messages);
   std::string dir = archive("out");
   write_search_index(dir, 2);
-  std::string bucket = part(dir, bucket_part(term_bucket("kiln")));
-  EXPECT_NE(bucket.find("\n[\"kiln\",\"898329909,4\",\"898243509,3,172800,2\"]"), std::string::npos)
-      << bucket;
-  EXPECT_EQ(part(dir, page_part("kiln", 1)), "cv_part(\"" + page_part("kiln", 1) +
-                                                  "\",[\n[\"kiln\",\"898243509,3,86400,1\"]\n]);\n");
-  EXPECT_EQ(part(dir, page_part("kiln", 0)), "cv_part(\"" + page_part("kiln", 0) +
-                                                  "\",[\n[\"kiln\",\"898070709,1,86400,1\"]\n]);\n");
-  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("kiln", 2) + ".js"));
-  EXPECT_NE(part(dir, bucket_part(term_bucket("once"))).find("\n[\"once\",\"898157109,2\"]"),
+  EXPECT_NE(part(dir, bucket_part(term_bucket("kiln")))
+                .find("\n[\"kiln\",\"\",\"898416309,5,345600,4,86400,1\"]"),
             std::string::npos);
-  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("once", 0) + ".js"));
+  struct {
+    std::int32_t head;
+    const char* row;
+  } pages[] = {
+      {5, "[\"kiln\",\"898416309,5,86400,1,86400,1,86400,1\"]"},
+      {1, "[\"kiln\",\"898070709,1\"]"},
+      {0, "[\"kiln\",\"897984309,0\"]"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.head);
+    std::string name = page_part("kiln", page.head);
+    EXPECT_EQ(part(dir, name), "cv_part(\"" + name + "\",[\n" + page.row + "\n]);\n");
+  }
+  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("kiln", 2) + ".js"));
+  EXPECT_NE(part(dir, bucket_part(term_bucket("once"))).find("\n[\"once\",\"898416309,5,345600,4\"]"),
+            std::string::npos);
+  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("once", 5) + ".js"));
 }
 
 TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
-  // Mail that arrives out of date order reaches older pages: message 5 is
-  // the oldest of all, 6 falls between pages, 7 shares a date with 3.
+  // Pages of two: messages 0, 1, 5, 7 and 8 are boundaries. Mail that
+  // arrives out of date order falls into older pages: message 5 is the
+  // oldest of all, 6 falls between pages, 7 shares a date with 3.
   const int days[] = {1, 2, 3, 4, 6, 0, 5, 4, 7};
   std::vector<std::string> messages;
   for (std::size_t n = 0; n < std::size(days); ++n)
@@ -195,5 +207,5 @@ TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
     add_to_search_index(pieces, static_cast<std::int32_t>(count - 1), 2);
   }
   EXPECT_EQ(compare_trees(whole + "/search", pieces + "/search", {}), "");
-  EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 3) + ".js"));
+  EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
 }
