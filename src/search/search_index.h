@@ -47,7 +47,9 @@
 #include "search/part_files.h"
 
 constexpr std::uint32_t term_buckets = 4096;
-constexpr std::int32_t messages_per_chunk = 100;
+// Messages whose result rows share an "m-N.js" file. A query whose 100
+// results lie far apart loads 100 of them, about 4 KB each.
+constexpr std::int32_t messages_per_chunk = 50;
 // Postings of a term that are not cut into pages, and the mean length of
 // a page of those that are (about 12 KB of the commonest word).
 constexpr std::size_t postings_per_page = 1000;

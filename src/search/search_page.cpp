@@ -210,6 +210,9 @@ constexpr const char* script_body = R"JS(
   async function open(query) {
     var list = words(query);
     if (list.tooLong || list.length === 0) return null;  // a word the index cannot hold
+    // Each word is most likely a term itself: its bucket loads while the
+    // word list of a prefix does.
+    list.forEach(function (word) { load(bucketPart(word)); });
     var found = await Promise.all(list.map(async function (word, i) {
       var terms = await termsFor(word, i === list.length - 1);
       var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
