@@ -71,17 +71,21 @@ std::vector<std::string> row_fields(const term_row& row, const std::vector<std::
   return fields;
 }
 
-term_row read_row(const std::vector<std::string>& fields) {
-  term_row row;
-  if (!fields.empty()) row.newest = decode_postings(fields[0]);
-  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
-  return row;
-}
-
 // A number without a message (pages removed by hand) has no date to sort
 // by and no page to show.
 void drop_missing(std::vector<std::int32_t>& list) {
   std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
+}
+
+// The row as a bucket holds it, without numbers of missing messages (the
+// page of such a head is left out with it, until a normal run).
+term_row read_row(const std::vector<std::string>& fields) {
+  term_row row;
+  if (!fields.empty()) row.newest = decode_postings(fields[0]);
+  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
+  drop_missing(row.newest);
+  drop_missing(row.page_heads);
+  return row;
 }
 
 // The page files a bucket's terms are given, gathered so that terms of one

@@ -119,6 +119,9 @@ constexpr const char* script_body = R"JS(
   // The postings of one term, newest first, read through a position. Part
   // 0 is the term's row; part s > 0 is the page that starts with
   // heads[s - 1], loaded only once a posting after its head is needed.
+  // Moving the position gives null when it is done at once, or a promise
+  // when it had to load a page first, so that the search runs without
+  // waiting while the postings it needs are at hand.
   function Term(term, row) {
     this.term = term;
     this.heads = row.length > 2 ? decode(row[2]) : [];
@@ -130,19 +133,22 @@ constexpr const char* script_body = R"JS(
   Term.prototype.size = function () { return this.heads.length * 1e9 + this.parts[0].length; };
 
   Term.prototype.load = async function (s) {
-    if (!this.parts[s]) {
-      var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
-      for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
-      this.parts[s] = found;
-    }
-    return this.parts[s];
+    var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
+    this.parts[s] = found;
+  };
+
+  // Runs `move` again once part s is loaded.
+  Term.prototype.after = function (s, move) {
+    var self = this;
+    return this.load(s).then(function () { return move.call(self); });
   };
 
   // The posting at the position, or null past the last one.
-  Term.prototype.head = async function () {
+  Term.prototype.head = function () {
     while (this.part <= this.heads.length) {
-      if (this.at === 0 && this.part > 0 && !this.parts[this.part]) return this.heads[this.part - 1];
-      var list = await this.load(this.part);
+      var list = this.parts[this.part];
+      if (!list) return this.heads[this.part - 1];
       if (this.at < list.length) return list[this.at];
       ++this.part;
       this.at = 0;
@@ -152,21 +158,27 @@ constexpr const char* script_body = R"JS(
 
   // Moves on to the first posting that does not come before `key`,
   // skipping the pages that lie wholly before it unloaded.
-  Term.prototype.seek = async function (key) {
+  Term.prototype.seek = function (key) {
     while (this.part < this.heads.length && before(this.heads[this.part], key)) {
       ++this.part;
       this.at = 0;
     }
-    if (this.part > this.heads.length) return;
-    if (this.at === 0 && this.part > 0 && !before(this.heads[this.part - 1], key)) return;
-    var list = await this.load(this.part);
+    if (this.part > this.heads.length) return null;
+    var list = this.parts[this.part];
+    if (!list) {
+      if (!before(this.heads[this.part - 1], key)) return null;
+      return this.after(this.part, function () { return this.seek(key); });
+    }
     while (this.at < list.length && before(list[this.at], key)) ++this.at;
     if (this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
   };
 
-  Term.prototype.step = async function () {
-    var list = await this.load(this.part);
+  Term.prototype.step = function () {
+    var list = this.parts[this.part];
+    if (!list) return this.after(this.part, this.step);
     if (++this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
   };
 
   async function termOf(term) {
@@ -175,28 +187,36 @@ constexpr const char* script_body = R"JS(
     return null;
   }
 
+  // Null, or a promise of all the promises in `waits`.
+  function whenAll(waits) {
+    waits = waits.filter(function (w) { return w !== null; });
+    return waits.length === 0 ? null : Promise.all(waits);
+  }
+
   // The messages holding any of the terms a query word stands for, newest
-  // first, each once.
+  // first, each once; moved as a Term is.
   function Word(terms) { this.terms = terms; }
 
   Word.prototype.size = function () {
     return this.terms.reduce(function (sum, t) { return sum + t.size(); }, 0);
   };
 
-  Word.prototype.head = async function () {
-    var heads = await Promise.all(this.terms.map(function (t) { return t.head(); })), best = null;
-    for (var i = 0; i < heads.length; ++i)
-      if (heads[i] !== null && (best === null || before(heads[i], best))) best = heads[i];
+  Word.prototype.head = function () {
+    var best = null;
+    for (var i = 0; i < this.terms.length; ++i) {
+      var head = this.terms[i].head();
+      if (head !== null && (best === null || before(head, best))) best = head;
+    }
     return best;
   };
 
-  Word.prototype.seek = async function (key) {
-    await Promise.all(this.terms.map(function (t) { return t.seek(key); }));
+  Word.prototype.seek = function (key) {
+    return whenAll(this.terms.map(function (t) { return t.seek(key); }));
   };
 
-  Word.prototype.step = async function () {
-    var key = await this.head();
-    await Promise.all(this.terms.map(async function (t) { if (same(await t.head(), key)) await t.step(); }));
+  Word.prototype.step = function () {
+    var key = this.head();
+    return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
   };
 
   async function termsFor(word, isLast) {
@@ -225,17 +245,21 @@ constexpr const char* script_body = R"JS(
   // The next message holding every word, newest first, or null after the
   // last one.
   async function nextHit(list) {
-    var key = await list[0].head();
+    var key = list[0].head();
     while (key !== null) {
       var agreed = true;
       for (var i = 0; i < list.length && agreed; ++i) {
-        await list[i].seek(key);
-        var head = await list[i].head();
+        var wait = list[i].seek(key);
+        if (wait !== null) await wait;
+        var head = list[i].head();
         if (head === null) return null;
         if (!same(head, key)) { key = head; agreed = false; }
       }
       if (agreed) {
-        for (var k = 0; k < list.length; ++k) await list[k].step();
+        for (var k = 0; k < list.length; ++k) {
+          var stepped = list[k].step();
+          if (stepped !== null) await stepped;
+        }
         return key[1];
       }
     }
@@ -248,8 +272,10 @@ constexpr const char* script_body = R"JS(
     return name + ".html";
   }
 
+  function chunkPart(n) { return "m-" + Math.floor(n / CHUNK); }
+
   async function rowOf(n) {
-    var rows = await load("m-" + Math.floor(n / CHUNK));
+    var rows = await load(chunkPart(n));
     for (var i = 0; i < rows.length; ++i) if (rows[i][0] === n) return rows[i];
     return [n, "", "", ""];
   }
@@ -273,8 +299,13 @@ constexpr const char* script_body = R"JS(
     while (!done && hits.length < count) {
       var hit = await nextHit(source);
       if (mine !== run) return;
-      if (hit === null) done = true;
-      else hits.push(hit);
+      if (hit === null) {
+        done = true;
+      } else {
+        hits.push(hit);
+        // The rows of the hits to show load while the search goes on.
+        if (hits.length < count) load(chunkPart(hit));
+      }
     }
   }
 
