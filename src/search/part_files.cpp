@@ -1,6 +1,7 @@
 #include "search/part_files.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
@@ -31,6 +32,23 @@ std::vector<std::string> read_rows(const std::string& dir, const std::string& pa
     rows.push_back(line);
   }
   return rows;
+}
+
+std::string read_part_text(const std::string& dir, const std::string& part) {
+  std::ifstream in(part_path(dir, part), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool has_row(std::string_view text, std::string_view row) {
+  // Every row stands on a line of its own after the first line, with a
+  // comma after it but for the last.
+  for (std::size_t at = text.find(row); at != std::string_view::npos; at = text.find(row, at + 1)) {
+    std::size_t end = at + row.size();
+    if (at > 0 && text[at - 1] == '\n' && end < text.size() &&
+        (text[end] == '\n' || text.compare(end, 2, ",\n") == 0))
+      return true;
+  }
+  return false;
 }
 
 void write_part(const std::string& dir, const std::string& part,
@@ -77,7 +95,7 @@ std::string string_row(std::string_view term, const std::vector<std::string>& pl
   return row;
 }
 
-std::vector<std::string> read_string_row(std::string_view row) {
+std::vector<std::string> read_string_row(std::string_view row, bool all) {
   if (!row.starts_with("[\"") || !row.ends_with("\"]")) return {};
   // No literal holds a bare quote, so quote-comma-quote only ever parts
   // two fields.
@@ -94,7 +112,7 @@ std::vector<std::string> read_string_row(std::string_view row) {
     } else {
       fields.emplace_back(field);
     }
-    if (at == std::string_view::npos) break;
+    if (at == std::string_view::npos || !all) break;
     inside.remove_prefix(at + field_break.size());
   }
   return fields;

@@ -22,6 +22,12 @@ std::string part_path(const std::string& dir, const std::string& part);
 // file is missing.
 std::vector<std::string> read_rows(const std::string& dir, const std::string& part);
 
+// The whole text of the part file `part`; "" when it is missing.
+std::string read_part_text(const std::string& dir, const std::string& part);
+
+// True when the part text `text` has a row that is `row` alone.
+bool has_row(std::string_view text, std::string_view row);
+
 // Publishes the part file `part` holding `rows` in order (an empty list
 // makes an empty part).
 void write_part(const std::string& dir, const std::string& part,
@@ -36,9 +42,9 @@ std::string decode_literal(std::string_view literal);
 // end. Example: ("h\xc3\xa9", {"1,2"}) -> "[\"h\\u00e9\",\"1,2\"]".
 std::string string_row(std::string_view term, const std::vector<std::string>& plain);
 
-// The fields of a row as string_row writes it, the term decoded; none when
-// the row is not such a row.
-std::vector<std::string> read_string_row(std::string_view row);
+// The fields of a row as string_row writes it, the term decoded, or with
+// `all` off the term alone; none when the row is not such a row.
+std::vector<std::string> read_string_row(std::string_view row, bool all = true);
 
 // The rows of a part whose rows are string rows, by term: the fields after
 // the term. Rows of another shape are left out.

@@ -178,14 +178,46 @@ term_row add_postings(const std::string& term, term_row row, const std::vector<s
   return row;
 }
 
+// The row of a word list for `term`: its literal.
+std::string word_row(const std::string& term) {
+  std::string row;
+  append_script_string(row, term);
+  return row;
+}
+
+// The rows of a bucket with the postings of `added` added, terms still
+// ascending. The rows of other terms stay as they are, unread.
+std::vector<std::string> add_to_bucket(const std::vector<std::string>& rows, term_postings& added,
+                                       std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                                       page_writes& pages) {
+  std::vector<std::string> out;
+  auto next = added.begin();
+  auto add = [&](const std::string& term, std::vector<std::string> fields) {
+    std::vector<std::int32_t>& list = next->second;
+    std::sort(list.begin(), list.end(), posting_order{seconds});
+    term_row row = add_postings(term, read_row(fields), list, per_page, seconds, pages);
+    out.push_back(string_row(term, row_fields(row, seconds)));
+    ++next;
+  };
+  for (const std::string& row : rows) {
+    std::vector<std::string> fields = read_string_row(row, false);
+    if (fields.empty()) continue;
+    while (next != added.end() && next->first < fields[0]) add(next->first, {});
+    if (next != added.end() && next->first == fields[0]) {
+      std::vector<std::string> all = read_string_row(row, true);
+      add(fields[0], std::vector<std::string>(all.begin() + 1, all.end()));
+    } else {
+      out.push_back(row);
+    }
+  }
+  while (next != added.end()) add(next->first, {});
+  return out;
+}
+
 void write_word_list(const std::string& dir, const std::string& part,
                      const std::set<std::string>& terms) {
   std::vector<std::string> rows;
-  for (const std::string& term : terms) {
-    std::string row;
-    append_script_string(row, term);
-    rows.push_back(row);
-  }
+  for (const std::string& term : terms) rows.push_back(word_row(term));
   write_part(dir, part, rows);
 }
 
@@ -324,21 +356,21 @@ void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t
     }
   }
   for (auto& [bucket, added] : additions) {
-    term_rows rows = read_term_rows(dir, bucket_part(bucket));
     page_writes pages{dir, false, {}};
-    for (auto& [term, list] : added) {
-      std::sort(list.begin(), list.end(), posting_order{seconds});
-      term_row row = add_postings(term, read_row(rows[term]), list, per_page, seconds, pages);
-      rows[term] = row_fields(row, seconds);
-    }
+    write_part(dir, bucket_part(bucket),
+               add_to_bucket(read_rows(dir, bucket_part(bucket)), added, per_page, seconds, pages));
     pages.publish();
-    write_term_rows(dir, bucket_part(bucket), rows);
   }
   for (const auto& [part, words] : new_words) {
+    // Most words are listed already; a list is read row by row only to
+    // add one.
+    std::string text = read_part_text(dir, part);
+    if (std::all_of(words.begin(), words.end(),
+                    [&text](const std::string& word) { return has_row(text, word_row(word)); }))
+      continue;
     std::set<std::string> terms = read_word_list(dir, part);
-    std::size_t before = terms.size();
     terms.insert(words.begin(), words.end());
-    if (terms.size() != before) write_word_list(dir, part, terms);
+    write_word_list(dir, part, terms);
   }
   for (std::int32_t chunk = first / messages_per_chunk;
        chunk * messages_per_chunk <= store.last_message_number; ++chunk)
