@@ -41,9 +41,9 @@ void write_index_pages(std::int32_t first_with_body) {
   if (settings.search != 0) {
     make_search_folder(settings.dir);
     if (first_with_body == 0)
-      write_search_index(settings.dir);
+      write_search_index(settings.dir, postings_per_page);
     else
-      add_to_search_index(settings.dir, first_with_body);
+      add_to_search_index(settings.dir, first_with_body, postings_per_page);
     write_search_page(settings.dir, settings.label);
   }
 }

@@ -3,16 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "archive_dir/files.h"
-#include "archive_dir/output_file.h"
 #include "page_format/code_points.h"
 #include "pages/shown_text.h"
+#include "search/posting_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
 #include "store/store.h"
@@ -22,28 +20,13 @@ namespace {
 constexpr std::uint32_t fnv_offset = 0x811c9dc5;
 constexpr std::uint32_t fnv_prime = 0x01000193;
 constexpr std::size_t prefix_characters = 2;
-constexpr std::string_view part_end = "]);";
 
 // The messages holding a term, by number. The date numbers that order them
 // come from the store (see seconds_by_number), so a posting costs four
 // bytes while the index is built.
 using term_postings = std::map<std::string, std::vector<std::int32_t>>;
 
-// Newest first in the date index's order: date number descending, then
-// number descending.
-void sort_newest_first(std::vector<std::int32_t>& list, const std::vector<std::int64_t>& seconds) {
-  std::sort(list.begin(), list.end(), [&seconds](std::int32_t a, std::int32_t b) {
-    std::int64_t sa = seconds[static_cast<std::size_t>(a)];
-    std::int64_t sb = seconds[static_cast<std::size_t>(b)];
-    return sa != sb ? sa > sb : a > b;
-  });
-}
-
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, search_folder); }
-
-std::string part_path(const std::string& dir, const std::string& part) {
-  return path_in_dir(folder_path(dir), part + ".js");
-}
 
 // The date number of every message by number, as the date index sorts it.
 std::vector<std::int64_t> seconds_by_number() {
@@ -69,134 +52,172 @@ std::vector<std::string> message_terms(const message_entry& message) {
   return terms;
 }
 
-void append_number(std::string& out, std::int64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+std::string postings_text(const std::vector<std::int32_t>& list,
+                          const std::vector<std::int64_t>& seconds) {
+  std::string text;
+  append_postings(text, list, seconds);
+  return text;
 }
 
-void append_postings(std::string& out, const std::vector<std::int32_t>& list,
-                     const std::vector<std::int64_t>& seconds) {
-  std::int64_t seconds_before = 0;
-  std::int32_t number_before = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::int64_t s = seconds[static_cast<std::size_t>(list[i])];
-    if (i > 0) out += ',';
-    append_number(out, i == 0 ? s : seconds_before - s);
-    out += ',';
-    append_number(out, i == 0 ? list[i] : number_before - list[i]);
-    seconds_before = s;
-    number_before = list[i];
+// A term's bucket row: its newest postings and the heads of its pages.
+struct term_row {
+  std::vector<std::int32_t> newest;
+  std::vector<std::int32_t> page_heads;
+};
+
+std::vector<std::string> row_fields(const term_row& row, const std::vector<std::int64_t>& seconds) {
+  std::vector<std::string> fields = {postings_text(row.newest, seconds)};
+  if (!row.page_heads.empty()) fields.push_back(postings_text(row.page_heads, seconds));
+  return fields;
+}
+
+// A number without a message (pages removed by hand) has no date to sort
+// by and no page to show.
+void drop_missing(std::vector<std::int32_t>& list) {
+  std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
+}
+
+// The row as a bucket holds it, without numbers of missing messages (the
+// page of such a head is left out with it, until a normal run).
+term_row read_row(const std::vector<std::string>& fields) {
+  term_row row;
+  if (!fields.empty()) row.newest = decode_postings(fields[0]);
+  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
+  drop_missing(row.newest);
+  drop_missing(row.page_heads);
+  return row;
+}
+
+// The page files a bucket's terms are given, gathered so that terms of one
+// hash (nearly never more than one) share their files. A fresh index
+// starts each file empty; an update starts it from the file as it stands.
+struct page_writes {
+  const std::string& dir;
+  bool fresh;
+  std::map<std::string, term_rows> parts;
+
+  void set(const std::string& term, std::int32_t head, std::vector<std::string> fields) {
+    std::string part = page_part(term, head);
+    auto found = parts.find(part);
+    if (found == parts.end())
+      found = parts.emplace(part, fresh ? term_rows{} : read_term_rows(dir, part)).first;
+    found->second[term] = std::move(fields);
+  }
+
+  void publish() const {
+    for (const auto& [part, rows] : parts) write_term_rows(dir, part, rows);
+  }
+};
+
+// Gives the parts of a cut list (cut_at_boundaries) to the term's row and
+// pages: the first part to the row's newest postings when `is_row`, and
+// each part after it to the page of its first posting, which joins
+// `heads`.
+void place_parts(const std::string& term, std::vector<std::vector<std::int32_t>> parts, bool is_row,
+                 term_row& row, std::vector<std::int32_t>& heads,
+                 const std::vector<std::int64_t>& seconds, page_writes& pages) {
+  if (is_row) row.newest = std::move(parts[0]);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    pages.set(term, parts[i].front(), {postings_text(parts[i], seconds)});
+    heads.push_back(parts[i].front());
   }
 }
 
-// The message numbers of encoded postings (their date numbers are the
-// store's and are not needed).
-std::vector<std::int32_t> decode_postings(std::string_view text) {
-  std::vector<std::int32_t> list;
-  std::int32_t number = 0;
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (std::size_t index = 0; at < end; ++index) {
-    std::int64_t value = 0;
-    at = std::from_chars(at, end, value).ptr;
-    if (at < end) ++at;  // the comma
-    if (index % 2 == 0) continue;
-    number = index == 1 ? static_cast<std::int32_t>(value) : static_cast<std::int32_t>(number - value);
-    list.push_back(number);
+// The row of `term` for its whole newest-first `list`, its pages given to
+// `pages`.
+term_row cut_term(const std::string& term, const std::vector<std::int32_t>& list,
+                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                  page_writes& pages) {
+  term_row row;
+  if (list.size() <= per_page) {
+    row.newest = list;
+    return row;
   }
-  return list;
+  place_parts(term, cut_at_boundaries(list, per_page), true, row, row.page_heads, seconds, pages);
+  return row;
 }
 
-// Reads back a string literal as append_script_string writes it.
-std::string decode_literal(std::string_view literal) {
-  std::string out;
-  for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
-    if (literal[i] != '\\' || i + 5 >= literal.size()) {
-      out += literal[i];
-      continue;
+std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
+                                        std::int32_t head) {
+  std::vector<std::string> fields = read_term_rows(dir, page_part(term, head))[term];
+  return fields.empty() ? std::vector<std::int32_t>{} : decode_postings(fields[0]);
+}
+
+// Adds `added` to the row of `term`: reads the pages the postings fall
+// into, and cuts each of them (or the row) again with its new postings.
+// REQUIRES: the pages were cut with `per_page`.
+term_row add_postings(const std::string& term, term_row row, const std::vector<std::int32_t>& added,
+                      std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                      page_writes& pages) {
+  posting_order order{seconds};
+  bool was_cut = !row.page_heads.empty() || row.newest.size() > per_page;
+  // By where they fall (0 the row, i the page of head i - 1): the postings
+  // there with the added ones.
+  std::map<std::size_t, std::vector<std::int32_t>> reached;
+  for (std::int32_t n : added) {
+    std::size_t place = page_reached(row.page_heads, n, order);
+    auto found = reached.find(place);
+    if (found == reached.end())
+      found = reached.emplace(place, place == 0 ? row.newest
+                                                : page_postings(pages.dir, term, row.page_heads[place - 1]))
+                  .first;
+    found->second.push_back(n);
+  }
+  std::vector<std::int32_t> heads = row.page_heads;
+  for (auto& [place, list] : reached) {
+    drop_missing(list);
+    std::sort(list.begin(), list.end(), order);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    std::vector<std::vector<std::int32_t>> parts = {list};
+    if (was_cut || list.size() > per_page) parts = cut_at_boundaries(list, per_page);
+    place_parts(term, std::move(parts), place == 0, row, heads, seconds, pages);
+  }
+  std::sort(heads.begin(), heads.end(), order);
+  heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+  row.page_heads = std::move(heads);
+  return row;
+}
+
+// The row of a word list for `term`: its literal.
+std::string word_row(const std::string& term) {
+  std::string row;
+  append_script_string(row, term);
+  return row;
+}
+
+// The rows of a bucket with the postings of `added` added, terms still
+// ascending. The rows of other terms stay as they are, unread.
+std::vector<std::string> add_to_bucket(const std::vector<std::string>& rows, term_postings& added,
+                                       std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                                       page_writes& pages) {
+  std::vector<std::string> out;
+  auto next = added.begin();
+  auto add = [&](const std::string& term, std::vector<std::string> fields) {
+    std::vector<std::int32_t>& list = next->second;
+    std::sort(list.begin(), list.end(), posting_order{seconds});
+    term_row row = add_postings(term, read_row(fields), list, per_page, seconds, pages);
+    out.push_back(string_row(term, row_fields(row, seconds)));
+    ++next;
+  };
+  for (const std::string& row : rows) {
+    std::vector<std::string> fields = read_string_row(row, false);
+    if (fields.empty()) continue;
+    while (next != added.end() && next->first < fields[0]) add(next->first, {});
+    if (next != added.end() && next->first == fields[0]) {
+      std::vector<std::string> all = read_string_row(row, true);
+      add(fields[0], std::vector<std::string>(all.begin() + 1, all.end()));
+    } else {
+      out.push_back(row);
     }
-    char32_t unit = static_cast<char32_t>(std::stoul(std::string(literal.substr(i + 2, 4)), nullptr, 16));
-    i += 5;
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 6 < literal.size()) {
-      char32_t low =
-          static_cast<char32_t>(std::stoul(std::string(literal.substr(i + 3, 4)), nullptr, 16));
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 6;
-    }
-    append_utf8(out, unit);
   }
+  while (next != added.end()) add(next->first, {});
   return out;
-}
-
-// The row lines of a part file in `dir`, without their separating commas;
-// none when the file is missing.
-std::vector<std::string> read_rows(const std::string& dir, const std::string& part) {
-  std::vector<std::string> rows;
-  std::ifstream in(part_path(dir, part));
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first || line == part_end) {
-      first = false;
-      continue;
-    }
-    if (line.ends_with(',')) line.pop_back();
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-void write_part(const std::string& dir, const std::string& part,
-                const std::vector<std::string>& rows) {
-  std::string out = "cv_part(\"" + part + "\",[\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    out += rows[i];
-    out += i + 1 < rows.size() ? ",\n" : "\n";
-  }
-  out += part_end;
-  out += '\n';
-  publish_file(part_path(dir, part), out);
-}
-
-// REQUIRES: every list is sorted newest first.
-void write_bucket(const std::string& dir, std::uint32_t bucket, const term_postings& terms,
-                  const std::vector<std::int64_t>& seconds) {
-  std::vector<std::string> rows;
-  for (const auto& [term, list] : terms) {
-    std::string row = "[";
-    append_script_string(row, term);
-    row += ",\"";
-    append_postings(row, list, seconds);
-    row += "\"]";
-    rows.push_back(std::move(row));
-  }
-  write_part(dir, bucket_part(bucket), rows);
-}
-
-term_postings read_bucket(const std::string& dir, std::uint32_t bucket) {
-  term_postings terms;
-  for (const std::string& row : read_rows(dir, bucket_part(bucket))) {
-    std::size_t split = row.find("\",\"");
-    if (!row.starts_with("[\"") || split == std::string::npos || !row.ends_with("\"]")) continue;
-    std::string term = decode_literal(std::string_view(row).substr(1, split));
-    std::vector<std::int32_t> list =
-        decode_postings(std::string_view(row).substr(split + 3, row.size() - split - 5));
-    // A number without a message (pages removed by hand) has no date to
-    // sort by and no page to show.
-    std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
-    terms[term] = std::move(list);
-  }
-  return terms;
 }
 
 void write_word_list(const std::string& dir, const std::string& part,
                      const std::set<std::string>& terms) {
   std::vector<std::string> rows;
-  for (const std::string& term : terms) {
-    std::string row;
-    append_script_string(row, term);
-    rows.push_back(row);
-  }
+  for (const std::string& term : terms) rows.push_back(word_row(term));
   write_part(dir, part, rows);
 }
 
@@ -225,25 +246,45 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
   write_part(dir, chunk_part(chunk), rows);
 }
 
-bool is_part_file(const std::string& name) {
-  return name.ends_with(".js") &&
-         (name.starts_with("p-") || name.starts_with("w-") || name.starts_with("m-"));
+// Writes the bucket's rows and its terms' pages, and notes the names of
+// the files written.
+void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms,
+                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                  std::set<std::string>& written) {
+  term_rows rows;
+  page_writes pages{dir, true, {}};
+  for (auto& [term, list] : terms) {
+    std::sort(list.begin(), list.end(), posting_order{seconds});
+    rows[term] = row_fields(cut_term(term, list, per_page, seconds, pages), seconds);
+  }
+  pages.publish();
+  for (const auto& entry : pages.parts) written.insert(entry.first + ".js");
+  write_term_rows(dir, bucket_part(bucket), rows);
+  written.insert(bucket_part(bucket) + ".js");
 }
 
 }  // namespace
 
-std::uint32_t term_bucket(std::string_view term) {
+std::uint32_t term_hash(std::string_view term) {
   std::uint32_t hash = fnv_offset;
   for (char c : term) {
     hash ^= static_cast<unsigned char>(c);
     hash *= fnv_prime;
   }
-  return hash % term_buckets;
+  return hash;
 }
+
+std::uint32_t term_bucket(std::string_view term) { return term_hash(term) % term_buckets; }
 
 std::string bucket_part(std::uint32_t bucket) {
   char name[16];
   std::snprintf(name, sizeof name, "p-%03x", bucket);
+  return name;
+}
+
+std::string page_part(std::string_view term, std::int32_t head) {
+  char name[40];
+  std::snprintf(name, sizeof name, "t-%08x-%d", term_hash(term), static_cast<int>(head));
   return name;
 }
 
@@ -265,7 +306,7 @@ std::string prefix_part(std::string_view term) {
 
 void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
 
-void write_search_index(const std::string& dir) {
+void write_search_index(const std::string& dir, std::size_t per_page) {
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
   std::vector<term_postings> buckets(term_buckets);
@@ -279,9 +320,7 @@ void write_search_index(const std::string& dir) {
   std::map<std::string, std::set<std::string>> word_lists;
   for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {
     if (buckets[bucket].empty()) continue;
-    for (auto& entry : buckets[bucket]) sort_newest_first(entry.second, seconds);
-    write_bucket(dir, bucket, buckets[bucket], seconds);
-    written.insert(bucket_part(bucket) + ".js");
+    write_bucket(dir, bucket, buckets[bucket], per_page, seconds, written);
     for (const auto& entry : buckets[bucket]) word_lists[prefix_part(entry.first)].insert(entry.first);
     buckets[bucket].clear();
   }
@@ -302,7 +341,7 @@ void write_search_index(const std::string& dir) {
   }
 }
 
-void add_to_search_index(const std::string& dir, std::int32_t first) {
+void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t per_page) {
   if (fetch_message(first) == nullptr) return;
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
@@ -317,20 +356,21 @@ void add_to_search_index(const std::string& dir, std::int32_t first) {
     }
   }
   for (auto& [bucket, added] : additions) {
-    term_postings terms = read_bucket(dir, bucket);
-    for (auto& [term, list] : added) {
-      std::vector<std::int32_t>& all = terms[term];
-      all.insert(all.end(), list.begin(), list.end());
-      // The rest of the bucket is in order already.
-      sort_newest_first(all, seconds);
-    }
-    write_bucket(dir, bucket, terms, seconds);
+    page_writes pages{dir, false, {}};
+    write_part(dir, bucket_part(bucket),
+               add_to_bucket(read_rows(dir, bucket_part(bucket)), added, per_page, seconds, pages));
+    pages.publish();
   }
   for (const auto& [part, words] : new_words) {
+    // Most words are listed already; a list is read row by row only to
+    // add one.
+    std::string text = read_part_text(dir, part);
+    if (std::all_of(words.begin(), words.end(),
+                    [&text](const std::string& word) { return has_row(text, word_row(word)); }))
+      continue;
     std::set<std::string> terms = read_word_list(dir, part);
-    std::size_t before = terms.size();
     terms.insert(words.begin(), words.end());
-    if (terms.size() != before) write_word_list(dir, part, terms);
+    write_word_list(dir, part, terms);
   }
   for (std::int32_t chunk = first / messages_per_chunk;
        chunk * messages_per_chunk <= store.last_message_number; ++chunk)

@@ -3,40 +3,71 @@
 // search works from file:// as well as over HTTP).
 //
 // Every file is one call `cv_part("<name>",[...]);` of JSON-like data with
-// one row per line, every text an ASCII string literal (append_script_string):
+// one row per line, every text an ASCII string literal (append_script_string;
+// see part_files.h):
 //  - "p-XXX.js", XXX the bucket of a term (term_bucket, three hex digits):
-//    one row ["term","postings"] per term of that bucket, terms ascending
-//    bytewise. Postings are the messages holding the term, newest first in
-//    the date index's order (date number descending, then number
-//    descending), written as "s,n" for the first and then ",ds,dn" for each
-//    next one, ds and dn the differences to the one before it (previous
-//    minus this), all decimal.
+//    one row per term of that bucket, terms ascending bytewise. A term in
+//    at most per_page messages has the row ["term","postings"] with all of
+//    them. The postings of a term in more are cut into pages before each
+//    of their boundary postings (posting_pages.h); its row is
+//    ["term","postings","heads"] with the postings before the first
+//    boundary (maybe none) and the heads, the boundaries that start its
+//    pages, newest first. Postings are written newest first in the date
+//    index's order (date number descending, then number descending), as
+//    "s,n" for the first and then ",ds,dn" for each next one, ds and dn the
+//    differences to the one before it (previous minus this), all decimal.
+//  - "t-HHHHHHHH-N.js", HHHHHHHH the hash of a term (term_hash, eight hex
+//    digits), N the number of the message at the head of one of its pages:
+//    one row ["term","postings"] per term of that hash with such a page
+//    (nearly always one), holding the page: its head and the older
+//    postings down to the next head. A query loads a page only when it
+//    needs postings older than those it has.
 //  - "w-HEX.js", HEX the UTF-8 bytes of the first two characters of terms
 //    in hexadecimal: one row "term" per term that begins so, ascending; what
 //    a prefix is looked up in.
 //  - "m-N.js": one row [number,"subject","name","date"] per message
 //    numbered from N*messages_per_chunk on, ascending; what result rows
 //    show ("date" is the Date header text).
+// Example, per_page 2, "kiln" in messages 0 to 5 a day apart (5 the
+// newest; boundaries 0, 1 and 5): p-XXX holds ["kiln","","s5,5,ds,4,ds,1"],
+// t-HHHHHHHH-5 holds ["kiln","s5,5,ds,1,ds,1,ds,1"] (5 down to 2),
+// t-HHHHHHHH-1 ["kiln","s1,1"] and t-HHHHHHHH-0 ["kiln","s0,0"] (s for
+// date numbers, ds for their differences).
 // The words of a message are those of its subject, its sender's name and
 // address, and its body lines as its page shows them, quoted lines left out
 // (see words.h for how text is cut into words).
 #ifndef CORVANE_SEARCH_SEARCH_INDEX_H
 #define CORVANE_SEARCH_SEARCH_INDEX_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr const char* search_folder = "search";
-constexpr std::uint32_t term_buckets = 4096;
-constexpr std::int32_t messages_per_chunk = 100;
+#include "search/part_files.h"
 
-// The bucket of a term: FNV-1a (32 bits) of its UTF-8 bytes modulo
-// term_buckets. Example: "" -> 0x811c9dc5 % 4096 = 0x5c5.
+constexpr std::uint32_t term_buckets = 4096;
+// Messages whose result rows share an "m-N.js" file. A query whose 100
+// results lie far apart loads 100 of them, about 4 KB each.
+constexpr std::int32_t messages_per_chunk = 50;
+// Postings of a term that are not cut into pages, and the mean length of
+// a page of those that are (about 12 KB of the commonest word).
+constexpr std::size_t postings_per_page = 1000;
+
+// The hash of a term: FNV-1a (32 bits) of its UTF-8 bytes.
+// Example: "" -> 0x811c9dc5.
+std::uint32_t term_hash(std::string_view term);
+
+// The bucket of a term: term_hash modulo term_buckets.
+// Example: "" -> 0x811c9dc5 % 4096 = 0x5c5.
 std::uint32_t term_bucket(std::string_view term);
 
 // The file name of a term's bucket, e.g. "p-05c" for bucket 0x5c.
 std::string bucket_part(std::uint32_t bucket);
+
+// The file name of the page of a term that message `head` starts, e.g.
+// "t-811c9dc5-3" for "" and message 3.
+std::string page_part(std::string_view term, std::int32_t head);
 
 // The file name of the word list that `term` falls into: "w-" and the hex
 // of the UTF-8 bytes of its first two characters, e.g. "hello" -> "w-6865".
@@ -46,17 +77,21 @@ std::string prefix_part(std::string_view term);
 // (settings.dirmode, its progress line, its failures).
 void make_search_folder(const std::string& dir);
 
-// Writes the whole index of the store into `dir`, and removes every other
+// Writes the whole index of the store into `dir`, postings cut into pages
+// for `per_page` (postings_per_page but in tests), and removes every other
 // part file from an earlier index there.
-// REQUIRES: the store is read, with the bodies of all its messages.
-void write_search_index(const std::string& dir);
+// REQUIRES: the store is read, with the bodies of all its messages;
+// per_page >= 1.
+void write_search_index(const std::string& dir, std::size_t per_page);
 
 // Adds the messages numbered from `first` to the last one to the index in
-// `dir`: rewrites only the parts their words fall into and their rows'
-// files, each published whole. Gives the same files as write_search_index
-// of all the messages would.
+// `dir`, whose pages were cut for `per_page`: rewrites only the buckets
+// and word lists their words fall into, the pages their postings fall into
+// (none when they are newer than a term's newest page), and their rows'
+// files, each published whole. Gives the same files as write_search_index of all the messages
+// would.
 // REQUIRES: the store holds the older messages' fields and the new
 // messages' bodies; the caller holds the archive lock.
-void add_to_search_index(const std::string& dir, std::int32_t first);
+void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t per_page);
 
 #endif

@@ -79,18 +79,29 @@ constexpr const char* script_body = R"JS(
     return out;
   }
 
-  function bucketPart(term) {
+  function hashOf(term) {
     var bytes = new TextEncoder().encode(term), hash = 0x811c9dc5;
     for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193) >>> 0;
-    var name = (hash % BUCKETS).toString(16);
+    return hash;
+  }
+
+  function bucketPart(term) {
+    var name = (hashOf(term) % BUCKETS).toString(16);
     while (name.length < 3) name = "0" + name;
     return "p-" + name;
+  }
+
+  function pagePart(term, page) {
+    var name = hashOf(term).toString(16);
+    while (name.length < 8) name = "0" + name;
+    return "t-" + name + "-" + page;
   }
 
   function prefixPart(term) {
     return "w-" + hex(new TextEncoder().encode(Array.from(term).slice(0, 2).join("")));
   }
 
+  // Postings as [date number, message number], newest first.
   function decode(text) {
     var values = text.split(","), out = [], seconds = 0, number = 0;
     for (var i = 0; i + 1 < values.length; i += 2) {
@@ -101,11 +112,112 @@ constexpr const char* script_body = R"JS(
     return out;
   }
 
-  async function postingsOf(term) {
-    var rows = await load(bucketPart(term));
-    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === term) return decode(rows[i][1]);
-    return [];
+  function newer(a, b) { return a[0] !== b[0] ? b[0] - a[0] : b[1] - a[1]; }
+  function before(a, b) { return newer(a, b) < 0; }
+  function same(a, b) { return a !== null && b !== null && newer(a, b) === 0; }
+
+  // The postings of one term, newest first, read through a position. Part
+  // 0 is the term's row; part s > 0 is the page that starts with
+  // heads[s - 1], loaded only once a posting after its head is needed.
+  // Moving the position gives null when it is done at once, or a promise
+  // when it had to load a page first, so that the search runs without
+  // waiting while the postings it needs are at hand.
+  function Term(term, row) {
+    this.term = term;
+    this.heads = row.length > 2 ? decode(row[2]) : [];
+    this.parts = [decode(row[1])];
+    this.part = 0;
+    this.at = 0;
   }
+
+  Term.prototype.size = function () { return this.heads.length * 1e9 + this.parts[0].length; };
+
+  Term.prototype.load = async function (s) {
+    var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
+    this.parts[s] = found;
+  };
+
+  // Runs `move` again once part s is loaded.
+  Term.prototype.after = function (s, move) {
+    var self = this;
+    return this.load(s).then(function () { return move.call(self); });
+  };
+
+  // The posting at the position, or null past the last one.
+  Term.prototype.head = function () {
+    while (this.part <= this.heads.length) {
+      var list = this.parts[this.part];
+      if (!list) return this.heads[this.part - 1];
+      if (this.at < list.length) return list[this.at];
+      ++this.part;
+      this.at = 0;
+    }
+    return null;
+  };
+
+  // Moves on to the first posting that does not come before `key`,
+  // skipping the pages that lie wholly before it unloaded.
+  Term.prototype.seek = function (key) {
+    while (this.part < this.heads.length && before(this.heads[this.part], key)) {
+      ++this.part;
+      this.at = 0;
+    }
+    if (this.part > this.heads.length) return null;
+    var list = this.parts[this.part];
+    if (!list) {
+      if (!before(this.heads[this.part - 1], key)) return null;
+      return this.after(this.part, function () { return this.seek(key); });
+    }
+    while (this.at < list.length && before(list[this.at], key)) ++this.at;
+    if (this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
+  };
+
+  Term.prototype.step = function () {
+    var list = this.parts[this.part];
+    if (!list) return this.after(this.part, this.step);
+    if (++this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
+  };
+
+  async function termOf(term) {
+    var rows = await load(bucketPart(term));
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === term) return new Term(term, rows[i]);
+    return null;
+  }
+
+  // Null, or a promise of all the promises in `waits`.
+  function whenAll(waits) {
+    waits = waits.filter(function (w) { return w !== null; });
+    return waits.length === 0 ? null : Promise.all(waits);
+  }
+
+  // The messages holding any of the terms a query word stands for, newest
+  // first, each once; moved as a Term is.
+  function Word(terms) { this.terms = terms; }
+
+  Word.prototype.size = function () {
+    return this.terms.reduce(function (sum, t) { return sum + t.size(); }, 0);
+  };
+
+  Word.prototype.head = function () {
+    var best = null;
+    for (var i = 0; i < this.terms.length; ++i) {
+      var head = this.terms[i].head();
+      if (head !== null && (best === null || before(head, best))) best = head;
+    }
+    return best;
+  };
+
+  Word.prototype.seek = function (key) {
+    return whenAll(this.terms.map(function (t) { return t.seek(key); }));
+  };
+
+  Word.prototype.step = function () {
+    var key = this.head();
+    return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
+  };
 
   async function termsFor(word, isLast) {
     if (!isLast || Array.from(word).length < 2) return [word];
@@ -113,29 +225,45 @@ constexpr const char* script_body = R"JS(
     return terms.slice(0, MAX_PREFIX);
   }
 
-  function newer(a, b) { return a[0] !== b[0] ? b[0] - a[0] : b[1] - a[1]; }
+  // The words of a query, rarest first; null when no message can hold
+  // them all.
+  async function open(query) {
+    var list = words(query);
+    if (list.tooLong || list.length === 0) return null;  // a word the index cannot hold
+    // Each word is most likely a term itself: its bucket loads while the
+    // word list of a prefix does.
+    list.forEach(function (word) { load(bucketPart(word)); });
+    var found = await Promise.all(list.map(async function (word, i) {
+      var terms = await termsFor(word, i === list.length - 1);
+      var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
+      return held.length === 0 ? null : new Word(held);
+    }));
+    if (found.some(function (w) { return w === null; })) return null;
+    return found.sort(function (a, b) { return a.size() - b.size(); });
+  }
 
-  // The messages holding every word, newest first.
-  async function find(query) {
-    var list = words(query), sets = [], smallest = null;
-    if (list.tooLong) return [];  // a word the index cannot hold
-    for (var i = 0; i < list.length; ++i) {
-      var terms = await termsFor(list[i], i === list.length - 1), found = [];
-      for (var t = 0; t < terms.length; ++t) found = found.concat(await postingsOf(terms[t]));
-      var numbers = new Set(found.map(function (p) { return p[1]; }));
-      sets.push(numbers);
-      if (smallest === null || found.length < smallest.length) smallest = found;
+  // The next message holding every word, newest first, or null after the
+  // last one.
+  async function nextHit(list) {
+    var key = list[0].head();
+    while (key !== null) {
+      var agreed = true;
+      for (var i = 0; i < list.length && agreed; ++i) {
+        var wait = list[i].seek(key);
+        if (wait !== null) await wait;
+        var head = list[i].head();
+        if (head === null) return null;
+        if (!same(head, key)) { key = head; agreed = false; }
+      }
+      if (agreed) {
+        for (var k = 0; k < list.length; ++k) {
+          var stepped = list[k].step();
+          if (stepped !== null) await stepped;
+        }
+        return key[1];
+      }
     }
-    if (smallest === null) return [];
-    var seen = new Set(), hits = [];
-    smallest.sort(newer);
-    for (var k = 0; k < smallest.length; ++k) {
-      var n = smallest[k][1];
-      if (seen.has(n) || !sets.every(function (s) { return s.has(n); })) continue;
-      seen.add(n);
-      hits.push(n);
-    }
-    return hits;
+    return null;
   }
 
   function pageName(n) {
@@ -144,8 +272,10 @@ constexpr const char* script_body = R"JS(
     return name + ".html";
   }
 
+  function chunkPart(n) { return "m-" + Math.floor(n / CHUNK); }
+
   async function rowOf(n) {
-    var rows = await load("m-" + Math.floor(n / CHUNK));
+    var rows = await load(chunkPart(n));
     for (var i = 0; i < rows.length; ++i) if (rows[i][0] === n) return rows[i];
     return [n, "", "", ""];
   }
@@ -160,24 +290,51 @@ constexpr const char* script_body = R"JS(
   var status = document.getElementById("status");
   var more = document.getElementById("more");
   var box = document.getElementById("q");
-  var hits = [], shown = 0, run = 0;
+  // The words of the current query, the hits found so far (one more than
+  // shown when there are more), whether that is all of them, the query's
+  // text and how many rows are shown.
+  var source = null, hits = [], done = true, asked = "", shown = 0, run = 0;
+
+  async function collect(count, mine) {
+    while (!done && hits.length < count) {
+      var hit = await nextHit(source);
+      if (mine !== run) return;
+      if (hit === null) {
+        done = true;
+      } else {
+        hits.push(hit);
+        // The rows of the hits to show load while the search goes on.
+        if (hits.length < count) load(chunkPart(hit));
+      }
+    }
+  }
+
+  function statusText() {
+    var quoted = "\"" + asked + "\".";
+    if (!done) return "More than " + shown + " messages match " + quoted;
+    if (hits.length === 0) return "No messages match " + quoted;
+    return hits.length + (hits.length === 1 ? " message matches " : " messages match ") + quoted;
+  }
 
   async function showMore(mine) {
+    await collect(shown + PAGE + 1, mine);
+    if (mine !== run) return;
     var end = Math.min(hits.length, shown + PAGE);
-    for (var i = shown; i < end; ++i) {
-      var row = await rowOf(hits[i]);
-      if (mine !== run) return;
+    var rows = await Promise.all(hits.slice(shown, end).map(rowOf));
+    if (mine !== run) return;
+    for (var i = 0; i < rows.length; ++i) {
       var item = element("li"), link = element("a");
-      link.href = pageName(hits[i]);
-      link.appendChild(element("b", row[1]));
+      link.href = pageName(hits[shown + i]);
+      link.appendChild(element("b", rows[i][1]));
       item.appendChild(link);
       item.appendChild(document.createTextNode(" "));
-      item.appendChild(element("i", row[2]));
+      item.appendChild(element("i", rows[i][2]));
       item.appendChild(document.createTextNode(" "));
-      item.appendChild(element("small", row[3]));
+      item.appendChild(element("small", rows[i][3]));
       results.appendChild(item);
     }
     shown = end;
+    status.textContent = statusText();
     more.hidden = shown >= hits.length;
   }
 
@@ -185,16 +342,18 @@ constexpr const char* script_body = R"JS(
     var mine = ++run;
     results.textContent = "";
     more.hidden = true;
+    source = null;
     hits = [];
+    done = true;
+    asked = query;
     shown = 0;
     var list = words(query);
     if (list.length === 0 && !list.tooLong) { status.textContent = ""; return; }
     status.textContent = "Searching...";
-    var found = await find(query);
+    var found = await open(query);
     if (mine !== run) return;
-    hits = found;
-    status.textContent = hits.length === 0 ? "No messages match \"" + query + "\"." :
-        hits.length + (hits.length === 1 ? " message matches \"" : " messages match \"") + query + "\".";
+    source = found;
+    done = source === null;
     await showMore(mine);
   }
 
@@ -203,11 +362,14 @@ constexpr const char* script_body = R"JS(
     try { history.replaceState(null, "", "?q=" + encodeURIComponent(box.value)); } catch (e) {}
     search(box.value);
   });
-  more.addEventListener("click", function () { showMore(run); });
-  var asked = new URLSearchParams(location.search).get("q");
-  if (asked !== null) {
-    box.value = asked;
-    search(asked);
+  more.addEventListener("click", function () {
+    more.hidden = true;
+    showMore(run);
+  });
+  var given = new URLSearchParams(location.search).get("q");
+  if (given !== null) {
+    box.value = given;
+    search(given);
   }
 })();
 )JS";

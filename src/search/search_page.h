@@ -8,8 +8,11 @@
 // ("search.html?q=word+other"), cuts it into words as words.h does, finds
 // the messages holding every word (the last one of two characters or more
 // also as a prefix) in the index parts of search_index.h, and lists them
-// newest first, page_size at a time, with a button for more. Every text it
-// shows goes in as text (textContent), never as markup.
+// newest first, page_size at a time, with a button for more. It walks the
+// words' postings newest first and stops when it has one hit more than it
+// shows, so it loads a page of postings only when it needs older ones, and
+// says "More than N messages match" until it has found them all. Every
+// text it shows goes in as text (textContent), never as markup.
 #ifndef CORVANE_SEARCH_SEARCH_PAGE_H
 #define CORVANE_SEARCH_SEARCH_PAGE_H
 

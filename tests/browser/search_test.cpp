@@ -1,7 +1,8 @@
 // The search page in a real browser, from file://: queries typed into the
 // address find exactly the messages that hold their words, newest first,
 // and every text reaches the page as text. The same for an archive built
-// one delivered message at a time.
+// one delivered message at a time, and for one whose long posting lists
+// are cut into pages of a few postings.
 //
 // Needs Debian's chromium (see chromium_test.h).
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@
 #include "browser/chromium.h"
 #include "browser/chromium_test.h"
 #include "e2e/archive_tree.h"
+#include "mailbox/reader.h"
+#include "search/search_index.h"
+#include "support/fixed_run_state.h"
 #include "support/run_binary.h"
-#include "update/archive_reader.h"
 #include "support/temp_dir.h"
+#include "update/archive_reader.h"
 
 namespace {
 
@@ -54,18 +58,28 @@ std::map<std::string, std::string> search_environment(const std::string& home) {
   return env;
 }
 
-// A page that opens the search page once per query in a frame and, when
-// they have loaded and two seconds of page time have passed, writes into
-// its <pre id="out"> one line per frame: its number, a tab, the status
-// line's markup, " |" and the linked pages of its results, a tab and the
-// markup of the result list; then "DONE".
-std::string harness(const std::string& dir, const std::vector<std::string>& queries) {
+// A page that opens the search page once per query in a frame, after one
+// second of page time presses "More results" in the frames numbered in
+// `press_more`, and after two more writes into its <pre id="out"> one
+// line per frame: its number, a tab, the status line's markup, " |" and
+// the linked pages of its results, a tab and the markup of the result
+// list; then "DONE".
+std::string harness(const std::string& dir, const std::vector<std::string>& queries,
+                    const std::vector<int>& press_more = {}) {
   std::string page = "<!DOCTYPE html>\n<title>harness</title>\n";
   for (const std::string& query : queries)
     page += "<iframe src=\"" + dir + "/search.html?q=" + query + "\"></iframe>\n";
-  page += R"(<pre id="out"></pre>
+  page += "<script>\nvar press = [";
+  for (int frame : press_more) page += std::to_string(frame) + ",";
+  page += R"(];
+</script>
+<pre id="out"></pre>
 <script>
 window.addEventListener("load", function () {
+  setTimeout(function () {
+    var frames = document.getElementsByTagName("iframe");
+    for (var i = 0; i < press.length; ++i) frames[press[i]].contentDocument.getElementById("more").click();
+  }, 1000);
   setTimeout(function () {
     var frames = document.getElementsByTagName("iframe"), lines = [];
     for (var i = 0; i < frames.length; ++i) {
@@ -78,7 +92,7 @@ window.addEventListener("load", function () {
     }
     lines.push("DONE");
     document.getElementById("out").textContent = lines.join("\n");
-  }, 2000);
+  }, 3000);
 });
 </script>
 )";
@@ -138,6 +152,20 @@ class search_test : public chromium_test {
     return dir;
   }
 
+  // What the search page shows for each query in the archive `dir`, after
+  // "More results" was pressed in the frames numbered in `press_more`.
+  std::vector<frame_outcome> search(const std::string& dir, const std::vector<std::string>& queries,
+                                    const std::vector<int>& press_more = {}) {
+    std::string page = work_.file("harness.html");
+    write_file(page, harness(dir.substr(work_.path().size() + 1), queries, press_more));
+    dom_dump dump =
+        dump_dom(chromium_, page, work_.file(".profile"), page_time_ms, browser_timeout_seconds);
+    EXPECT_TRUE(dump.finished);
+    std::vector<frame_outcome> outcomes = read_outcomes(dump.dom);
+    EXPECT_EQ(outcomes.size(), queries.size()) << dump.dom.substr(0, 4000);
+    return outcomes;
+  }
+
   void check_queries(const std::string& dir) {
     struct {
       const char* label;
@@ -165,13 +193,8 @@ class search_test : public chromium_test {
     };
     std::vector<std::string> queries;
     for (const auto& c : cases) queries.push_back(c.query);
-    std::string page = work_.file("harness.html");
-    write_file(page, harness(dir.substr(work_.path().size() + 1), queries));
-    dom_dump dump =
-        dump_dom(chromium_, page, work_.file(".profile"), page_time_ms, browser_timeout_seconds);
-    EXPECT_TRUE(dump.finished);
-    std::vector<frame_outcome> outcomes = read_outcomes(dump.dom);
-    ASSERT_EQ(outcomes.size(), std::size(cases)) << dump.dom.substr(0, 4000);
+    std::vector<frame_outcome> outcomes = search(dir, queries);
+    ASSERT_EQ(outcomes.size(), std::size(cases));
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
       SCOPED_TRACE(cases[i].label);
       EXPECT_EQ(outcomes[i].outcome, cases[i].outcome);
@@ -198,4 +221,82 @@ TEST_F(search_test, AnArchiveBuiltMessageByMessageHasTheSameIndex) {
   EXPECT_EQ(compare_trees(whole + "/search", pieces + "/search", {}), "");
   EXPECT_EQ(read_file(pieces + "/search.html"), read_file(whole + "/search.html"));
   check_queries(pieces);
+}
+
+namespace {
+
+// Messages 0 to 229 an hour apart, the newest last: every one holds
+// "common", the even ones "even", the three oldest "rare".
+std::string long_mailbox() {
+  std::string mbox;
+  for (int n = 0; n < 230; ++n) {
+    char from[80];
+    std::snprintf(from, sizeof from, "From a@example.org Mon Jun %2d %02d:00:00 1998\n", 1 + n / 24,
+                  n % 24);
+    mbox += from;
+    mbox += "From: a@example.org\nSubject: m" + std::to_string(n) + "\n\ncommon";
+    if (n % 2 == 0) mbox += " even";
+    if (n < 3) mbox += " rare";
+    mbox += "\n\n";
+  }
+  return mbox;
+}
+
+// " 0229.html 0228.html ..." for the messages from `newest` down to
+// `oldest` by `step`.
+std::string links(int newest, int oldest, int step) {
+  std::string out;
+  for (int n = newest; n >= oldest; n -= step) {
+    char name[16];
+    std::snprintf(name, sizeof name, " %04d.html", n);
+    out += name;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Pages of seven postings on average: "common" and "even" are cut into
+// pages. Results and "More results" run across pages, and an intersection
+// finds matches that lie only on the oldest page.
+TEST_F(search_test, ResultsRunAcrossThePagesOfLongPostingLists) {
+  write_file(work_.file("mbox"), long_mailbox());
+  std::string dir = work_.file("long");
+  run_result run = run_corvane(
+      {{"-m", work_.file("mbox"), "-d", dir, "-l", "devel"}, search_environment(home_.path()), "", ""});
+  ASSERT_EQ(run.status, 0) << run.err;
+  reset_run_state_at_fixed_time();
+  read_mailbox(work_.file("mbox"), false, false);
+  write_search_index(dir, 7);
+  ASSERT_TRUE(file_exists(dir + "/search/" + page_part("common", 0) + ".js"));
+
+  struct {
+    const char* label;
+    const char* query;
+    bool press_more;
+    std::string outcome;
+  } cases[] = {
+      {"the first hundred", "common", false,
+       "More than 100 messages match \"common\". |" + links(229, 130, 1)},
+      {"all of them after pressing for more", "even", true,
+       "115 messages match \"even\". |" + links(228, 0, 2)},
+      {"two long lists", "even+common", false,
+       "More than 100 messages match \"even common\". |" + links(228, 30, 2)},
+      {"matches only on the oldest pages", "common+rare", false,
+       "3 messages match \"common rare\". |" + links(2, 0, 1)},
+      {"a prefix of long lists", "commo", false,
+       "More than 100 messages match \"commo\". |" + links(229, 130, 1)},
+  };
+  std::vector<std::string> queries;
+  std::vector<int> press;
+  for (const auto& c : cases) {
+    if (c.press_more) press.push_back(static_cast<int>(queries.size()));
+    queries.push_back(c.query);
+  }
+  std::vector<frame_outcome> outcomes = search(dir, queries, press);
+  ASSERT_EQ(outcomes.size(), std::size(cases));
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(outcomes[i].outcome, cases[i].outcome);
+  }
 }

@@ -1,15 +1,22 @@
 // The search index files of whole runs, read as text: their exact layout,
-// and what a later normal run leaves of an earlier index.
+// and what a later normal run leaves of an earlier index; and, written in
+// this process with pages of two postings, how long lists are cut into
+// pages, the same whether written at once or one message at a time.
 #include "search/search_index.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <vector>
 #include <string>
 
+#include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
+#include "mailbox/reader.h"
 #include "page_format/code_points.h"
+#include "store/store.h"
+#include "support/fixed_run_state.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -33,6 +40,14 @@ std::string term_row(const std::string& dir, const std::string& term) {
   std::string row = part.substr(at + 1, part.find('\n', at + 1) - at - 1);
   if (row.ends_with(',')) row.pop_back();
   return row;
+}
+
+// A message from `day` days after Mon Jun 15 08:05:09 1998 (date number
+// 897984309) with `words` as its body.
+std::string dated_message(int day, const std::string& words) {
+  static const char* const days[] = {"15", "16", "17", "18", "19", "20", "21", "22", "23"};
+  return std::string("From a@example.org Mon Jun ") + days[day] + " 08:05:09 1998\n" +
+         "From: a@example.org\nSubject: s\n\n" + words + "\n\n";
 }
 
 class search_index_test : public testing::Test {
@@ -114,4 +129,83 @@ TEST_F(search_index_test, ModernMailIsIndexedByItsDecodedText) {
   EXPECT_EQ(term_row(dir(), "quotedword"), "");
   EXPECT_EQ(term_row(dir(), "world"), "[\"world\",\"897987909,1\"]");
   EXPECT_EQ(term_row(dir(), "p"), "");  // markup is not text
+}
+
+class paged_index_test : public testing::Test {
+ protected:
+  void SetUp() override { reset_run_state_at_fixed_time(); }
+
+  // Reads the messages into a fresh store, as a normal run does.
+  void read(const std::vector<std::string>& messages) {
+    reset_run_state_at_fixed_time();
+    std::string mbox;
+    for (const std::string& message : messages) mbox += message;
+    write_file(work_.file("mbox"), mbox);
+    read_mailbox(work_.file("mbox"), false, false);
+  }
+
+  // An empty archive directory in the work directory.
+  std::string archive(const char* name) {
+    std::string dir = work_.file(name);
+    ::mkdir(dir.c_str(), 0755);
+    return dir;
+  }
+
+  std::string part(const std::string& dir, const std::string& name) {
+    return read_file(dir + "/search/" + name + ".js");
+  }
+
+  scoped_temp_dir work_;
+};
+
+TEST_F(paged_index_test, LongListsAreCutIntoPagesAtTheirBoundaries) {
+  // Pages of two: messages 0, 1 and 5 are boundaries. "kiln" in messages
+  // 0 to 5 a day (86400) apart, 5 the newest; "once" in two, which is not
+  // more than a page holds.
+  std::vector<std::string> messages;
+  for (int day = 0; day < 6; ++day)
+    messages.push_back(dated_message(day, day == 5 || day == 1 ? "kiln once" : "kiln"));
+  read(messages);
+  std::string dir = archive("out");
+  write_search_index(dir, 2);
+  EXPECT_NE(part(dir, bucket_part(term_bucket("kiln")))
+                .find("\n[\"kiln\",\"\",\"898416309,5,345600,4,86400,1\"]"),
+            std::string::npos);
+  struct {
+    std::int32_t head;
+    const char* row;
+  } pages[] = {
+      {5, "[\"kiln\",\"898416309,5,86400,1,86400,1,86400,1\"]"},
+      {1, "[\"kiln\",\"898070709,1\"]"},
+      {0, "[\"kiln\",\"897984309,0\"]"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.head);
+    std::string name = page_part("kiln", page.head);
+    EXPECT_EQ(part(dir, name), "cv_part(\"" + name + "\",[\n" + page.row + "\n]);\n");
+  }
+  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("kiln", 2) + ".js"));
+  EXPECT_NE(part(dir, bucket_part(term_bucket("once"))).find("\n[\"once\",\"898416309,5,345600,4\"]"),
+            std::string::npos);
+  EXPECT_FALSE(file_exists(dir + "/search/" + page_part("once", 5) + ".js"));
+}
+
+TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
+  // Pages of two: messages 0, 1, 5, 7 and 8 are boundaries. Mail that
+  // arrives out of date order falls into older pages: message 5 is the
+  // oldest of all, 6 falls between pages, 7 shares a date with 3.
+  const int days[] = {1, 2, 3, 4, 6, 0, 5, 4, 7};
+  std::vector<std::string> messages;
+  for (std::size_t n = 0; n < std::size(days); ++n)
+    messages.push_back(dated_message(days[n], n % 3 == 0 ? "kiln ware" : "kiln"));
+  read(messages);
+  std::string whole = archive("whole");
+  write_search_index(whole, 2);
+  std::string pieces = archive("pieces");
+  for (std::size_t count = 1; count <= messages.size(); ++count) {
+    read(std::vector<std::string>(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(count)));
+    add_to_search_index(pieces, static_cast<std::int32_t>(count - 1), 2);
+  }
+  EXPECT_EQ(compare_trees(whole + "/search", pieces + "/search", {}), "");
+  EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
 }
