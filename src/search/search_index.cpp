@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "archive_dir/files.h"
@@ -36,10 +38,9 @@ std::vector<std::int64_t> seconds_by_number() {
   return seconds;
 }
 
-// The distinct words of a message, ascending.
-std::vector<std::string> message_terms(const message_entry& message) {
-  std::vector<std::string> terms;
-  auto add = [&terms](const std::string& word) { terms.push_back(word); };
+// Calls `add` for every word of a message, repeats included.
+void for_each_message_word(const message_entry& message,
+                           const std::function<void(const std::string&)>& add) {
   for_each_word(message.fields.subject, add);
   for_each_word(message.fields.name, add);
   for_each_word(message.fields.email, add);
@@ -47,6 +48,12 @@ std::vector<std::string> message_terms(const message_entry& message) {
                       [&](std::string_view text, bool quoted) {
                         if (!quoted) for_each_word(text, add);
                       });
+}
+
+// The distinct words of a message, ascending.
+std::vector<std::string> message_terms(const message_entry& message) {
+  std::vector<std::string> terms;
+  for_each_message_word(message, [&terms](const std::string& word) { terms.push_back(word); });
   std::sort(terms.begin(), terms.end());
   terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
   return terms;
@@ -234,7 +241,9 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
   for (std::int32_t n = chunk * messages_per_chunk; n < (chunk + 1) * messages_per_chunk; ++n) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
-    std::string row = "[" + std::to_string(n) + ",";
+    std::string row = "[";
+    row += std::to_string(n);
+    row += ',';
     append_script_string(row, message->fields.subject);
     row += ',';
     append_script_string(row, message->fields.name);
@@ -309,13 +318,20 @@ void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(d
 void write_search_index(const std::string& dir, std::size_t per_page) {
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
-  std::vector<term_postings> buckets(term_buckets);
+  // Messages come in ascending numbers, so a word already posted for this
+  // one is the last posting of its list: repeats cost one hash lookup.
+  std::unordered_map<std::string, std::vector<std::int32_t>> postings;
   for (std::int32_t n = 0; n <= store.last_message_number; ++n) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
-    for (const std::string& term : message_terms(*message))
-      buckets[term_bucket(term)][term].push_back(n);
+    for_each_message_word(*message, [&postings, n](const std::string& word) {
+      std::vector<std::int32_t>& list = postings[word];
+      if (list.empty() || list.back() != n) list.push_back(n);
+    });
   }
+  std::vector<term_postings> buckets(term_buckets);
+  for (auto& [term, list] : postings) buckets[term_bucket(term)].emplace(term, std::move(list));
+  postings.clear();
   std::set<std::string> written;
   std::map<std::string, std::set<std::string>> word_lists;
   for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {

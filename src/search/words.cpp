@@ -54,6 +54,21 @@ void for_each_word(std::string_view text, const std::function<void(const std::st
     length = 0;
   };
   for (std::size_t at = 0; at < text.size();) {
+    // ASCII, most of most mail, takes the short way: the same tables' answer
+    // without a search through them.
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      ++at;
+      if (byte == apostrophe) continue;
+      bool lower = byte >= 'a' && byte <= 'z', upper = byte >= 'A' && byte <= 'Z';
+      if (!lower && !upper && !(byte >= '0' && byte <= '9')) {
+        finish();
+        continue;
+      }
+      current += static_cast<char>(upper ? byte + ('a' - 'A') : byte);
+      ++length;
+      continue;
+    }
     char32_t c = read_code_point(text, at);
     if (c == apostrophe || c == right_single_quote) continue;
     if (!is_word_character(c)) {
