@@ -55,7 +55,9 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
   std::string in_reply_to;
   std::string references;
   bool has_in_reply_to = false;
-  for (const mime_header& header : read_header_block(block)) {
+  static constexpr std::string_view read[] = {"Date",    "From",        "Message-Id",
+                                              "Subject", "In-Reply-To", "References"};
+  for (const mime_header& header : read_header_block(block, read)) {
     if (is_header(header.name, "Date")) {
       fields.date = whole_characters(extract_date(header_line("Date", clean_header_text(header.value))));
       found.date_seen = true;

@@ -74,20 +74,30 @@ std::string unfolded(const char* raw) {
 
 }  // namespace
 
-std::vector<mime_header> headers_of(GMimeObject* object) {
+bool is_wanted(std::string_view name, std::span<const std::string_view> wanted) {
+  if (wanted.empty()) return true;
+  for (std::string_view one : wanted)
+    if (is_header(name, one)) return true;
+  return false;
+}
+
+std::vector<mime_header> headers_of(GMimeObject* object, std::span<const std::string_view> wanted) {
   std::vector<mime_header> headers;
   GMimeHeaderList* list = g_mime_object_get_header_list(object);
   int count = g_mime_header_list_get_count(list);
   headers.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
-    const char* name = g_mime_header_get_name(header);
-    headers.push_back({name == nullptr ? "" : name, unfolded(g_mime_header_get_raw_value(header))});
+    const char* raw_name = g_mime_header_get_name(header);
+    std::string_view name = raw_name == nullptr ? "" : raw_name;
+    if (!is_wanted(name, wanted)) continue;
+    headers.push_back({std::string(name), unfolded(g_mime_header_get_raw_value(header))});
   }
   return headers;
 }
 
-std::vector<mime_header> read_header_block(std::string_view block) {
+std::vector<mime_header> read_header_block(std::string_view block,
+                                           std::span<const std::string_view> wanted) {
   std::string text(block);
   text += "\n";  // the blank line that ends the block, whether it had one or not
   // Read as a part, not a message: the headers are all that is wanted, and
@@ -97,7 +107,7 @@ std::vector<mime_header> read_header_block(std::string_view block) {
   GMimeObject* part = g_mime_parser_construct_part(parser, mime_parser_options());
   std::vector<mime_header> headers;
   if (part != nullptr) {
-    headers = headers_of(part);
+    headers = headers_of(part, wanted);
     g_object_unref(part);
   }
   g_object_unref(parser);

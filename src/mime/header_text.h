@@ -4,6 +4,7 @@
 
 #include <gmime/gmime.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,14 @@ struct mime_header {
 
 // The headers of a header block (the lines before the blank line that
 // ends it), in their order. Continuation lines belong to their header.
-std::vector<mime_header> read_header_block(std::string_view block);
+// Only headers named in `wanted` (any case) are given, all when it is
+// empty: unfolding the others (Received, DKIM-Signature) would be wasted.
+std::vector<mime_header> read_header_block(std::string_view block,
+                                           std::span<const std::string_view> wanted = {});
 
 // The headers of a parsed object, as read_header_block gives them.
-std::vector<mime_header> headers_of(GMimeObject* object);
+std::vector<mime_header> headers_of(GMimeObject* object,
+                                    std::span<const std::string_view> wanted = {});
 
 // True when header `name` is `wanted`, compared without regard to case.
 bool is_header(std::string_view name, std::string_view wanted);

@@ -155,8 +155,9 @@ void body_walker::walk_alternative(GMimeMultipart* multipart, int depth,
 void body_walker::walk_message(GMimeMessage* message, int depth, const std::string& quote) {
   if (message == nullptr) return;
   std::string lines;
-  for (const mime_header& header : headers_of(GMIME_OBJECT(message))) {
-    for (std::string_view shown : {"From", "Date", "Subject"}) {
+  static constexpr std::string_view quoted_headers[] = {"From", "Date", "Subject"};
+  for (const mime_header& header : headers_of(GMIME_OBJECT(message), quoted_headers)) {
+    for (std::string_view shown : quoted_headers) {
       if (!is_header(header.name, shown)) continue;
       lines += std::string(shown) + ": " + decode_header_text(header.value) + "\n";
     }
@@ -222,7 +223,7 @@ void body_walker::list_unfollowed(GMimeObject* object, const std::string& type) 
 mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t limit) {
   mime_body body;
   GMimeMessage* message = parse_message(text);
-  body.headers = headers_of(GMIME_OBJECT(message));
+  body.headers = headers_of(GMIME_OBJECT(message), page_headers);
   body_walker walker(number, limit, body);
   walker.walk(g_mime_message_get_mime_part(message), 0, "");
   g_object_unref(message);

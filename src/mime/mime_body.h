@@ -29,6 +29,11 @@ constexpr std::size_t max_shown_file_name = 255;
 // The longest content type shown for an attachment, in bytes.
 constexpr std::size_t max_shown_type = 100;
 
+// The headers a page shows, in the spelling it shows them in; a message's
+// headers of other names are not read.
+constexpr std::string_view page_headers[] = {"Date",        "From", "Message-Id", "Subject",
+                                             "In-Reply-To", "To"};
+
 enum class section_kind { text, html };
 
 // One stretch of the body, in UTF-8. Text is lines ending in "\n"; HTML
@@ -50,7 +55,7 @@ struct mime_attachment {
 };
 
 struct mime_body {
-  std::vector<mime_header> headers;  // the message's own headers
+  std::vector<mime_header> headers;  // the message's own headers of page_headers
   std::vector<mime_section> sections;
   std::vector<mime_attachment> attachments;
 };

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The headers a page shows, with the spelling it shows them in.
-constexpr std::string_view shown_headers[] = {"Date",        "From", "Message-Id", "Subject",
-                                              "In-Reply-To", "To"};
-
 // Feeds `text` (lines ending in "\n") to the renderer in the pieces the
 // mailbox reader makes, each cut on a character boundary.
 void render_lines(body_renderer& renderer, std::string_view text) {
@@ -36,7 +32,7 @@ void render_lines(body_renderer& renderer, std::string_view text) {
 std::string header_lines(const std::vector<mime_header>& headers) {
   std::string lines;
   for (const mime_header& header : headers) {
-    for (std::string_view shown : shown_headers) {
+    for (std::string_view shown : page_headers) {
       if (!is_header(header.name, shown)) continue;
       lines += shown;
       lines += ": ";
