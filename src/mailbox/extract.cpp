@@ -94,18 +94,6 @@ void trim_end(std::string& text) {
   while (!text.empty() && is_space(text.back())) text.pop_back();
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_type i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The start of the separator date: the first day name of the week's order
 // that occurs in the line (an earlier day of the week wins over an earlier
 // position).
@@ -230,4 +218,16 @@ void reply_reference_from_subject(std::string& reference, std::string_view subje
   if (start < subject.size()) ++start;
   if (start < subject.size() && subject[start] == ' ') ++start;
   reference = std::string(rest_of_line(subject, start).substr(0, max_subject_reference));
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_type i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
 }

@@ -72,14 +72,14 @@ std::string unfolded(const char* raw) {
   return trimmed(owned_text(g_mime_utils_header_unfold(raw)));
 }
 
-}  // namespace
-
 bool is_wanted(std::string_view name, std::span<const std::string_view> wanted) {
   if (wanted.empty()) return true;
   for (std::string_view one : wanted)
     if (is_header(name, one)) return true;
   return false;
 }
+
+}  // namespace
 
 std::vector<mime_header> headers_of(GMimeObject* object, std::span<const std::string_view> wanted) {
   std::vector<mime_header> headers;

@@ -20,20 +20,13 @@ bool ends_local_part(char c) {
 
 bool begins_domain(char c) { return is_alnum(c) || c == '['; }
 
-bool equals_ignoring_case(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
-  return true;
-}
-
 // The length of the spelling of an at sign that starts at `at`, or 0:
 // "@", "%40", or a numeric character reference to 64 ("&#64;", "&#x40;",
 // "&#0064;", ...).
 std::size_t at_sign_length(std::string_view text, std::size_t at) {
   char c = text[at];
   if (c == '@') return 1;
-  if (c == '%') return equals_ignoring_case(text.substr(at, 3), "%40") ? 3 : 0;
+  if (c == '%') return text.substr(at, 3) == "%40" ? 3 : 0;
   if (c == '&' && text.substr(at, 8) == "&commat;") return 8;
   if (c != '&' || text.substr(at, 2) != "&#") return 0;
   std::size_t i = at + 2;

@@ -137,11 +137,13 @@ bool is_safe_url(std::string_view value) {
 
 bool is_mail_url(std::string_view value) { return cleaned_url(value).starts_with("mailto:"); }
 
-// Text of the passage as the page shows it: with its addresses hidden when
-// settings.hideaddresses asks for that.
-std::string shown_text(std::string_view text) {
-  if (settings.hideaddresses != 0 && holds_address(text)) return hide_addresses(text);
-  return std::string(text);
+// Appends passage text as append_escaped does, with its addresses hidden
+// when settings.hideaddresses asks for that.
+void append_shown(std::string& out, std::string_view text, bool in_attribute) {
+  if (settings.hideaddresses != 0 && holds_address(text))
+    append_escaped(out, hide_addresses(text), in_attribute);
+  else
+    append_escaped(out, text, in_attribute);
 }
 
 constexpr std::string_view content_id_scheme = "cid:";
@@ -158,19 +160,19 @@ std::string_view inline_file_for(std::string_view url, std::span<const inline_fi
 }
 
 // The value an attribute is written with; nullopt when it is dropped. With
-// addresses hidden, mail links go and other values hide theirs.
-std::optional<std::string> kept_value(const GumboAttribute& attribute,
-                                      std::span<const inline_file> files) {
+// addresses hidden, mail links go.
+std::optional<std::string_view> kept_value(const GumboAttribute& attribute,
+                                           std::span<const inline_file> files) {
   std::string_view name = attribute.name;
   if (!contains(kept_attributes, name)) return std::nullopt;
-  if (name != "href" && name != "src") return shown_text(attribute.value);
+  if (name != "href" && name != "src") return attribute.value;
   if (is_safe_url(attribute.value)) {
     if (settings.hideaddresses != 0 && is_mail_url(attribute.value)) return std::nullopt;
-    return shown_text(attribute.value);
+    return attribute.value;
   }
   std::string_view saved = inline_file_for(attribute.value, files);
   if (saved.empty()) return std::nullopt;
-  return std::string(saved);
+  return saved;
 }
 
 enum class element_fate { keep, unwrap, drop };
@@ -188,12 +190,12 @@ void append_start_tag(std::string& out, const GumboElement& element, std::string
   out += name;
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
-    std::optional<std::string> value = kept_value(attribute, files);
+    std::optional<std::string_view> value = kept_value(attribute, files);
     if (!value) continue;
     out += ' ';
     out += attribute.name;
     out += "=\"";
-    append_escaped(out, *value, true);
+    append_shown(out, *value, true);
     out += '"';
   }
   out += '>';
@@ -244,7 +246,7 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
     const auto& node = *static_cast<const GumboNode*>(top.children->data[top.next++]);
     if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE ||
         node.type == GUMBO_NODE_CDATA) {
-      append_escaped(out, shown_text(node.v.text.text), false);
+      append_shown(out, node.v.text.text, false);
       continue;
     }
     if (node.type != GUMBO_NODE_ELEMENT) continue;  // comments, templates
@@ -268,7 +270,10 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
 // preformatted block of its own.
 std::string escaped_passage(std::string_view passage) {
   std::string out = "<pre>\n";
-  append_escaped_html(out, shown_text(passage));
+  if (settings.hideaddresses != 0 && holds_address(passage))
+    append_escaped_html(out, hide_addresses(passage));
+  else
+    append_escaped_html(out, passage);
   if (!passage.empty() && passage.back() != '\n') out += '\n';
   out += "</pre>\n";
   return out;
