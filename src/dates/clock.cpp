@@ -23,9 +23,8 @@ std::optional<std::time_t> source_date_epoch() {
   return static_cast<std::time_t>(seconds);
 }
 
-// Now in local time, with the zone as TZ says at this moment.
+// Now in local time, in the zone read_now() took from TZ.
 std::tm local_now() {
-  ::tzset();
   std::tm fields{};
   ::localtime_r(&clock_state.now, &fields);
   return fields;
@@ -40,7 +39,12 @@ std::string format_now(const char* format) {
 
 }  // namespace
 
-void read_now() { clock_state.now = source_date_epoch().value_or(std::time(nullptr)); }
+void read_now() {
+  // The zone is read here, once, and not again while worker threads may
+  // be converting times: re-reading it replaces the C library's zone data.
+  ::tzset();
+  clock_state.now = source_date_epoch().value_or(std::time(nullptr));
+}
 
 void read_zone_name() { clock_state.zone_name = format_now("%Z").substr(0, max_zone_name); }
 

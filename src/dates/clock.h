@@ -13,7 +13,8 @@
 
 #include "dates/clock_state.h"
 
-// Fixes clock_state.now from SOURCE_DATE_EPOCH or the system clock.
+// Reads the local zone from TZ and fixes clock_state.now from
+// SOURCE_DATE_EPOCH or the system clock.
 void read_now();
 
 // Fills clock_state.zone_name with the "%Z" text of now, cut to 9 characters.
