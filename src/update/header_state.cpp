@@ -128,6 +128,10 @@ bool header_state::parse() {
   if (error != std::errc{} || stop != digits.data() + digits.size()) return false;
   if (state_checksum(text.substr(0, trailer)) != checksum) return false;
 
+  // Every listed page takes more than this many bytes, so a count the
+  // text cannot hold reserves no more than the text could.
+  constexpr std::size_t least_entry_bytes = 32;
+  entries_.reserve(std::min(pages, text.size() / least_entry_bytes));
   at = header_state_version_line.size();
   std::int32_t previous = -1;
   while (at < trailer) {

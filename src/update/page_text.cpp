@@ -105,18 +105,22 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   std::size_t hint = read_block;
   if (::fstat(file.fd, &status) == 0 && status.st_size > 0)
     hint = static_cast<std::size_t>(status.st_size) + 1;
-  std::string text;
+  // Sized by the file's length, the text is filled by the first read and
+  // the second finds the end in the spare byte: no copy as it grows.
+  std::string text(hint, '\0');
+  std::size_t filled = 0;
   while (true) {
-    std::size_t old_size = text.size();
-    text.resize(old_size + hint);
+    if (filled == text.size()) text.resize(filled + read_block);
     ssize_t got;
     do {
-      got = ::read(file.fd, text.data() + old_size, hint);
+      got = ::read(file.fd, text.data() + filled, text.size() - filled);
     } while (got < 0 && errno == EINTR);
     if (got < 0) return std::nullopt;
-    text.resize(old_size + static_cast<std::size_t>(got));
-    if (got == 0) return text;
-    hint = read_block;
+    if (got == 0) {
+      text.resize(filled);
+      return text;
+    }
+    filled += static_cast<std::size_t>(got);
   }
 }
 
