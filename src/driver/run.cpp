@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
 #include <new>
 
 #include "archive_dir/archive_lock.h"
@@ -31,21 +32,27 @@ unsigned worker_count() {
   return online > 0 ? static_cast<unsigned>(online) : 1;
 }
 
-// The indexes, and the feed and the search index when they are on.
-// Messages numbered from `first_with_body` on have their bodies in the
-// store; the search index gets those added to it, or is written whole
-// when that is all of them.
+// The indexes, and the feed when it is on. Messages numbered from
+// `first_with_body` on have their bodies in the store.
 void write_index_pages(std::int32_t first_with_body) {
   write_indexes(settings.dir, settings.label, settings.archives, settings.about, worker_count());
   if (settings.feed != 0) write_feed(settings.dir, settings.label, first_with_body);
-  if (settings.search != 0) {
-    make_search_folder(settings.dir);
-    if (first_with_body == 0)
-      write_search_index(settings.dir, postings_per_page);
-    else
-      add_to_search_index(settings.dir, first_with_body, postings_per_page);
-    write_search_page(settings.dir, settings.label);
-  }
+}
+
+// The search index of a normal run, from the words gathered beside the
+// pages, and its page.
+void write_whole_search(std::future<search_words>& words) {
+  make_search_folder(settings.dir);
+  write_search_index(settings.dir, postings_per_page, words.get(), worker_count());
+  write_search_page(settings.dir, settings.label);
+}
+
+// The messages from `first` on added to the search index of an update
+// run, and the search page.
+void add_to_search(std::int32_t first) {
+  make_search_folder(settings.dir);
+  add_to_search_index(settings.dir, first, postings_per_page);
+  write_search_page(settings.dir, settings.label);
 }
 
 }  // namespace
@@ -56,6 +63,12 @@ void run_normal() {
   // The state file lists the pages this run writes; pages it leaves alone
   // are read by the next update run.
   header_state_writer state(settings.dir);
+  // The search index's words are gathered from the store on a thread of
+  // their own while the pages are written (by one thread: afterwards).
+  std::future<search_words> words;
+  if (settings.search != 0)
+    words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
+                       gather_search_words, store.last_message_number);
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
@@ -64,6 +77,7 @@ void run_normal() {
                  // no library object is shared between threads.
                  worker_count());
   write_index_pages(0);
+  if (settings.search != 0) write_whole_search(words);
   state.publish();
 }
 
@@ -89,6 +103,7 @@ void run_update() {
     patch_thread_link(settings.dir, n);
   }
   write_index_pages(first_new);
+  if (settings.search != 0) add_to_search(first_new);
   // The old pages as they were found; a patched page no longer has that
   // identity and is read next time, as is the new page.
   header_state_writer state(settings.dir);

@@ -51,8 +51,7 @@ bool has_row(std::string_view text, std::string_view row) {
   return false;
 }
 
-void write_part(const std::string& dir, const std::string& part,
-                const std::vector<std::string>& rows) {
+std::string part_text(const std::string& part, const std::vector<std::string>& rows) {
   std::string out = "cv_part(\"" + part + "\",[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     out += rows[i];
@@ -60,7 +59,12 @@ void write_part(const std::string& dir, const std::string& part,
   }
   out += part_end;
   out += '\n';
-  publish_file(part_path(dir, part), out);
+  return out;
+}
+
+void write_part(const std::string& dir, const std::string& part,
+                const std::vector<std::string>& rows) {
+  publish_file(part_path(dir, part), part_text(part, rows));
 }
 
 std::string decode_literal(std::string_view literal) {
@@ -130,10 +134,14 @@ term_rows read_term_rows(const std::string& dir, const std::string& part) {
   return terms;
 }
 
-void write_term_rows(const std::string& dir, const std::string& part, const term_rows& rows) {
+std::string term_rows_text(const std::string& part, const term_rows& rows) {
   std::vector<std::string> lines;
   for (const auto& [term, fields] : rows) lines.push_back(string_row(term, fields));
-  write_part(dir, part, lines);
+  return part_text(part, lines);
+}
+
+void write_term_rows(const std::string& dir, const std::string& part, const term_rows& rows) {
+  publish_file(part_path(dir, part), term_rows_text(part, rows));
 }
 
 bool is_part_file(const std::string& name) {

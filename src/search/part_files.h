@@ -28,8 +28,11 @@ std::string read_part_text(const std::string& dir, const std::string& part);
 // True when the part text `text` has a row that is `row` alone.
 bool has_row(std::string_view text, std::string_view row);
 
-// Publishes the part file `part` holding `rows` in order (an empty list
+// The text of the part file `part` holding `rows` in order (an empty list
 // makes an empty part).
+std::string part_text(const std::string& part, const std::vector<std::string>& rows);
+
+// Publishes the part file `part` with the text part_text gives.
 void write_part(const std::string& dir, const std::string& part,
                 const std::vector<std::string>& rows);
 
@@ -51,8 +54,11 @@ std::vector<std::string> read_string_row(std::string_view row, bool all = true);
 using term_rows = std::map<std::string, std::vector<std::string>>;
 term_rows read_term_rows(const std::string& dir, const std::string& part);
 
-// Publishes the part `part` holding the rows of `rows`, terms ascending
+// The text of the part `part` holding the rows of `rows`, terms ascending
 // bytewise.
+std::string term_rows_text(const std::string& part, const term_rows& rows);
+
+// Publishes the part `part` with the text term_rows_text gives.
 void write_term_rows(const std::string& dir, const std::string& part, const term_rows& rows);
 
 // True for the name of a file that the index writes into its folder as a

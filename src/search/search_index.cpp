@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "archive_dir/files.h"
+#include "archive_dir/output_file.h"
 #include "page_format/code_points.h"
+#include "pages/page_renderer.h"
 #include "pages/shown_text.h"
 #include "search/posting_pages.h"
 #include "search/words.h"
@@ -113,6 +115,11 @@ struct page_writes {
 
   void publish() const {
     for (const auto& [part, rows] : parts) write_term_rows(dir, part, rows);
+  }
+
+  // The files as publish() would write them, named as in the search folder.
+  void add_files(std::vector<page_file>& files) const {
+    for (const auto& [part, rows] : parts) files.push_back({part + ".js", term_rows_text(part, rows)});
   }
 };
 
@@ -255,21 +262,49 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
   write_part(dir, chunk_part(chunk), rows);
 }
 
-// Writes the bucket's rows and its terms' pages, and notes the names of
-// the files written.
-void write_bucket(const std::string& dir, std::uint32_t bucket, term_postings& terms,
-                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
-                  std::set<std::string>& written) {
+// The files of a bucket of a fresh index: its terms' pages, then the
+// bucket's rows, named as in the search folder. Sorts the terms' lists.
+std::vector<page_file> bucket_files(const std::string& dir, std::uint32_t bucket,
+                                    term_postings& terms, std::size_t per_page,
+                                    const std::vector<std::int64_t>& seconds) {
   term_rows rows;
   page_writes pages{dir, true, {}};
   for (auto& [term, list] : terms) {
     std::sort(list.begin(), list.end(), posting_order{seconds});
     rows[term] = row_fields(cut_term(term, list, per_page, seconds, pages), seconds);
   }
-  pages.publish();
-  for (const auto& entry : pages.parts) written.insert(entry.first + ".js");
-  write_term_rows(dir, bucket_part(bucket), rows);
-  written.insert(bucket_part(bucket) + ".js");
+  std::vector<page_file> files;
+  pages.add_files(files);
+  files.push_back({bucket_part(bucket) + ".js", term_rows_text(bucket_part(bucket), rows)});
+  return files;
+}
+
+// Publishes the files of every bucket that has terms, made by `workers`
+// threads side by side (one bucket each at a time) and published in
+// bucket order by the caller; notes the names of the files written.
+void write_buckets(const std::string& dir, std::vector<term_postings>& buckets,
+                   std::size_t per_page, const std::vector<std::int64_t>& seconds,
+                   unsigned workers, std::set<std::string>& written) {
+  auto render = [&](std::int32_t bucket) -> std::optional<rendered_page> {
+    term_postings& terms = buckets[static_cast<std::size_t>(bucket)];
+    if (terms.empty()) return std::nullopt;
+    rendered_page made;
+    made.files = bucket_files(dir, static_cast<std::uint32_t>(bucket), terms, per_page, seconds);
+    terms.clear();
+    return made;
+  };
+  auto end = static_cast<std::int32_t>(buckets.size());
+  std::optional<page_renderer> ahead;
+  if (workers > 1) ahead.emplace(0, end, workers, render);
+  std::string folder = folder_path(dir);
+  for (std::int32_t bucket = 0; bucket < end; ++bucket) {
+    std::optional<rendered_page> made = ahead ? ahead->take(bucket) : render(bucket);
+    if (!made) continue;
+    for (const page_file& file : made->files) {
+      publish_file(path_in_dir(folder, file.name), file.data);
+      written.insert(file.name);
+    }
+  }
 }
 
 }  // namespace
@@ -315,13 +350,11 @@ std::string prefix_part(std::string_view term) {
 
 void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
 
-void write_search_index(const std::string& dir, std::size_t per_page) {
-  make_search_folder(dir);
-  std::vector<std::int64_t> seconds = seconds_by_number();
+search_words gather_search_words(std::int32_t last) {
   // Messages come in ascending numbers, so a word already posted for this
   // one is the last posting of its list: repeats cost one hash lookup.
-  std::unordered_map<std::string, std::vector<std::int32_t>> postings;
-  for (std::int32_t n = 0; n <= store.last_message_number; ++n) {
+  search_words postings;
+  for (std::int32_t n = 0; n <= last; ++n) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
     for_each_message_word(*message, [&postings, n](const std::string& word) {
@@ -329,17 +362,25 @@ void write_search_index(const std::string& dir, std::size_t per_page) {
       if (list.empty() || list.back() != n) list.push_back(n);
     });
   }
+  return postings;
+}
+
+void write_search_index(const std::string& dir, std::size_t per_page) {
+  write_search_index(dir, per_page, gather_search_words(store.last_message_number), 1);
+}
+
+void write_search_index(const std::string& dir, std::size_t per_page, search_words words,
+                        unsigned workers) {
+  make_search_folder(dir);
+  std::vector<std::int64_t> seconds = seconds_by_number();
   std::vector<term_postings> buckets(term_buckets);
-  for (auto& [term, list] : postings) buckets[term_bucket(term)].emplace(term, std::move(list));
-  postings.clear();
-  std::set<std::string> written;
+  for (auto& [term, list] : words) buckets[term_bucket(term)].emplace(term, std::move(list));
+  words.clear();
   std::map<std::string, std::set<std::string>> word_lists;
-  for (std::uint32_t bucket = 0; bucket < term_buckets; ++bucket) {
-    if (buckets[bucket].empty()) continue;
-    write_bucket(dir, bucket, buckets[bucket], per_page, seconds, written);
-    for (const auto& entry : buckets[bucket]) word_lists[prefix_part(entry.first)].insert(entry.first);
-    buckets[bucket].clear();
-  }
+  for (const term_postings& terms : buckets)
+    for (const auto& entry : terms) word_lists[prefix_part(entry.first)].insert(entry.first);
+  std::set<std::string> written;
+  write_buckets(dir, buckets, per_page, seconds, workers, written);
   for (const auto& [part, terms] : word_lists) {
     write_word_list(dir, part, terms);
     written.insert(part + ".js");

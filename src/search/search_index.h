@@ -43,6 +43,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "search/part_files.h"
 
@@ -77,9 +79,28 @@ std::string prefix_part(std::string_view term);
 // (settings.dirmode, its progress line, its failures).
 void make_search_folder(const std::string& dir);
 
+// The messages holding each word of the store's messages, numbers
+// ascending. Gathering only reads the store, so it may run beside the
+// threads that render pages.
+using search_words = std::unordered_map<std::string, std::vector<std::int32_t>>;
+
+// The words of the store's messages 0 to `last`, or up to the first number
+// without a message. Reads nothing else of the store (not its
+// last_message_number, which writing the pages may set meanwhile).
+// REQUIRES: the store is read, with the bodies of all its messages.
+search_words gather_search_words(std::int32_t last);
+
 // Writes the whole index of the store into `dir`, postings cut into pages
 // for `per_page` (postings_per_page but in tests), and removes every other
-// part file from an earlier index there.
+// part file from an earlier index there. `words` is what
+// gather_search_words gives; with `workers` above 1, that many threads
+// make the files, which are published in the same order as by one.
+// REQUIRES: the store is read; per_page >= 1.
+void write_search_index(const std::string& dir, std::size_t per_page, search_words words,
+                        unsigned workers);
+
+// The same, gathering the words on the calling thread, which makes every
+// file.
 // REQUIRES: the store is read, with the bodies of all its messages;
 // per_page >= 1.
 void write_search_index(const std::string& dir, std::size_t per_page);

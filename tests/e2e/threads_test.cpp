@@ -20,28 +20,36 @@ std::string source_file(const std::string& relative) {
 constexpr const char* thread_counts[] = {"1", "2", "7"};
 
 run_result convert(const std::string& home, const std::string& mbox, const std::string& dir,
-                   const char* threads, const char* mime = "0") {
+                   const char* threads, const char* mime = "0", const char* search = "0") {
   std::map<std::string, std::string> env = quiet_environment(home);
   env["CV_THREADS"] = threads;
   env["CV_MIME"] = mime;
+  env["CV_SEARCH"] = search;
   return run_corvane({{"-c", "NONE", "-m", mbox, "-d", dir, "-l", "threads"}, env, "", ""});
 }
 
 TEST(Threads, EveryThreadCountGivesTheSameArchiveAndProgress) {
   // Plain mail, and modern mail read with the MIME library (attachments
-  // saved beside the pages).
-  const std::pair<const char*, const char*> mailboxes[] = {{"examples/sample.mbox", "0"},
-                                                           {"tests/update/fixtures/arrivals.mbox", "0"},
-                                                           {"tests/e2e/mime/input.mbox", "1"}};
-  for (const auto& [mbox, mime] : mailboxes) {
-    SCOPED_TRACE(mbox);
+  // saved beside the pages), also with the search index, whose words are
+  // gathered while the pages are written and whose files are made side
+  // by side.
+  struct {
+    const char* mbox;
+    const char* mime;
+    const char* search;
+  } mailboxes[] = {{"examples/sample.mbox", "0", "0"},
+                   {"tests/update/fixtures/arrivals.mbox", "0", "0"},
+                   {"tests/e2e/mime/input.mbox", "1", "0"},
+                   {"tests/e2e/mime/input.mbox", "1", "1"}};
+  for (const auto& [mbox, mime, search] : mailboxes) {
+    SCOPED_TRACE(std::string(mbox) + " search " + search);
     scoped_temp_dir home, work;
-    run_result single = convert(home.path(), source_file(mbox), work.file("1"), "1", mime);
+    run_result single = convert(home.path(), source_file(mbox), work.file("1"), "1", mime, search);
     ASSERT_EQ(single.status, 0) << single.err;
     for (const char* threads : thread_counts) {
       SCOPED_TRACE(threads);
       std::string dir = work.file(std::string("t") + threads);
-      run_result run = convert(home.path(), source_file(mbox), dir, threads, mime);
+      run_result run = convert(home.path(), source_file(mbox), dir, threads, mime, search);
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(substitute(run.out, {{dir, work.file("1")}}), single.out);
       EXPECT_EQ(compare_trees(work.file("1"), dir, {}), "");
