@@ -61,17 +61,6 @@ bool link_unnamed(int fd, const std::string& target) {
   return true;
 }
 
-// Whether creating a file with `mode` already gives it exactly `mode`: the
-// mode has only permission bits and the umask clears none of them. Then no
-// chmod is needed after the file is made. The umask is read anew each time
-// (reading it means setting it, so it is put straight back).
-bool umask_keeps(mode_t mode) {
-  if ((mode & ~mode_t{0777}) != 0) return false;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return (mode & mask) == 0;
-}
-
 // A temporary name in `directory` that no file of this process has had.
 std::string temp_name(const std::string& directory) {
   static unsigned counter = 0;
@@ -111,12 +100,11 @@ file_identity identity_of(const struct stat& status) {
 output_file::output_file(std::string path)
     : path_(std::move(path)), directory_(directory_of(path_)) {
   if (unnamed_files_usable) {
-    // Made with the mode it is to have, a new file needs no chmod later
-    // unless the umask takes bits away; nobody can open it before it has
-    // a name.
-    mode_t mode = static_cast<mode_t>(settings.filemode);
-    mode_ready_ = umask_keeps(mode);
-    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_ready_ ? mode : 0600);
+    // Made with the permission bits it is to have, a new file needs no
+    // chmod later unless the umask takes some away (publish() sees that);
+    // nobody can open it before it has a name.
+    mode_t mode = static_cast<mode_t>(settings.filemode) & 0777;
+    fd_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd_ >= 0) {
       unnamed_ = true;
       return;
@@ -146,7 +134,10 @@ file_identity output_file::publish() {
   note_identity(fd_);
   if (unnamed_) {
     unsigned long mode = static_cast<unsigned long>(settings.filemode);
-    if (!mode_ready_ && ::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
+    if ((identity_.mode & 07777) != mode) {
+      if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
+      identity_.mode = (identity_.mode & ~07777u) | static_cast<std::uint32_t>(mode);
+    }
     if (link_unnamed(fd_, path_)) {
       int fd = std::exchange(fd_, -1);
       if (::close(fd) != 0) fail_write();

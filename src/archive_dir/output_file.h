@@ -80,7 +80,6 @@ class output_file {
   std::string temp_;  // the temporary name while one exists
   int fd_ = -1;
   bool unnamed_ = false;
-  bool mode_ready_ = false;  // the unnamed file was made with its final mode
   file_identity identity_;
 };
 

@@ -1,5 +1,6 @@
 #include "pages/page_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -8,6 +9,10 @@ namespace {
 // worker: enough to keep them busy while a page is published, little
 // enough to bound the memory the texts take.
 constexpr std::size_t window_per_worker = 64;
+// A worker that found the window full sleeps until this share of it is
+// free again, and is woken once for that rather than for every page taken:
+// waking a thread costs more than rendering a short page.
+constexpr std::size_t refill_share = 4;
 
 }  // namespace
 
@@ -30,17 +35,22 @@ page_renderer::~page_renderer() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-bool page_renderer::may_claim() const {
-  return stop_ || next_ >= end_ ||
-         static_cast<std::size_t>(next_ - taken_until_) < slots_.size();
+std::size_t page_renderer::free_slots() const {
+  return slots_.size() - static_cast<std::size_t>(next_ - taken_until_);
 }
+
+std::size_t page_renderer::refill() const { return std::max<std::size_t>(1, slots_.size() / refill_share); }
+
+bool page_renderer::may_claim() const { return stop_ || next_ >= end_ || free_slots() > 0; }
+
+bool page_renderer::may_wake() const { return stop_ || next_ >= end_ || free_slots() >= refill(); }
 
 void page_renderer::work() {
   while (true) {
     std::int32_t n;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      taken_.wait(lock, [this] { return may_claim(); });
+      if (!may_claim()) taken_.wait(lock, [this] { return may_wake(); });
       if (stop_ || next_ >= end_) return;
       n = next_++;
     }
@@ -63,6 +73,7 @@ void page_renderer::work() {
 
 std::optional<rendered_page> page_renderer::take(std::int32_t n) {
   slot done;
+  bool wake = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     slot& place = slots_[static_cast<std::size_t>(n) % slots_.size()];
@@ -70,8 +81,11 @@ std::optional<rendered_page> page_renderer::take(std::int32_t n) {
     done = std::move(place);
     place = slot{};
     taken_until_ = n + 1;
+    // Free slots grow one at a time, so sleeping workers are woken when
+    // the count reaches the refill mark and not again until it has.
+    wake = free_slots() == refill();
   }
-  taken_.notify_all();
+  if (wake) taken_.notify_all();
   if (done.failure) std::rethrow_exception(done.failure);
   if (done.skipped) return std::nullopt;
   return std::move(done.page);

@@ -52,7 +52,14 @@ class page_renderer {
   };
 
   void work();
+  // Slots neither claimed by a worker nor waiting to be taken.
+  std::size_t free_slots() const;
+  // The free slots that wake the workers sleeping on a full window.
+  std::size_t refill() const;
+  // Whether a worker may claim the next page now.
   bool may_claim() const;
+  // Whether a worker asleep on a full window is to go on.
+  bool may_wake() const;
 
   std::int32_t end_;
   page_render render_;
