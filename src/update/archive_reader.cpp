@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <thread>
 
 #include "archive_dir/page_names.h"
@@ -136,11 +137,20 @@ std::vector<file_identity> read_old_headers(const std::string& dir, const header
   page_directory pages(dir);
   workers = std::max(workers, 1u);
   // One thread reads one page at a time, as far as the first missing one.
-  std::vector<old_page> block(workers > 1 ? block_per_worker * workers : 1);
+  // More read a block side by side, and the next block while this thread
+  // enters the one before it in the store.
+  std::size_t block_size = workers > 1 ? block_per_worker * workers : 1;
+  std::vector<old_page> block(block_size), next_block(block_size);
   std::vector<file_identity> identities;
   std::int32_t n = 0;
+  read_old_block(pages, state, n, block, workers);
   for (bool at_end = false; !at_end;) {
-    read_old_block(pages, state, n, block, workers);
+    auto next_first = n + static_cast<std::int32_t>(block_size);
+    std::future<void> ahead;
+    if (workers > 1)
+      ahead = std::async(std::launch::async, [&, next_first] {
+        read_old_block(pages, state, next_first, next_block, workers);
+      });
     for (old_page& page : block) {
       if (!page.found) {
         at_end = true;
@@ -152,6 +162,11 @@ std::vector<file_identity> read_old_headers(const std::string& dir, const header
       ++n;
       if (n % progress_step == 0) print_progress("\b\b\b\b%4d", n);
     }
+    if (ahead.valid())
+      ahead.get();
+    else if (!at_end)
+      read_old_block(pages, state, next_first, next_block, workers);
+    std::swap(block, next_block);
   }
   print_progress("\b\b\b\b%4d articles.\n", n);
   store.last_message_number = n;
