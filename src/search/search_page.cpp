@@ -233,6 +233,14 @@ constexpr const char* script_body = R"JS(
     // Each word is most likely a term itself: its bucket loads while the
     // word list of a prefix does.
     list.forEach(function (word) { load(bucketPart(word)); });
+    // A lone word is most often its own newest hit: the rows file of that
+    // hit loads while the other terms the word is a prefix of do.
+    if (list.length === 1) {
+      termOf(list[0]).then(function (term) {
+        var newest = term === null ? null : term.head();
+        if (newest !== null) load(chunkPart(newest[1]));
+      });
+    }
     var found = await Promise.all(list.map(async function (word, i) {
       var terms = await termsFor(word, i === list.length - 1);
       var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
