@@ -1,5 +1,8 @@
 #include "search/search_page.h"
 
+#include <glib.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -391,6 +394,22 @@ void publish_if_changed(const std::string& path, const std::string& text) {
   publish_file(path, text);
 }
 
+// The CSP source of an inline script: "sha256-" and the base64 of the
+// SHA-256 digest of its text.
+std::string script_source(const std::string& script) {
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()),
+                    static_cast<gssize>(script.size()));
+  guint8 digest[32];
+  gsize length = sizeof digest;
+  g_checksum_get_digest(checksum, digest, &length);
+  g_checksum_free(checksum);
+  gchar* encoded = g_base64_encode(digest, length);
+  std::string source = std::string("sha256-") + encoded;
+  g_free(encoded);
+  return source;
+}
+
 }  // namespace
 
 std::string search_script() {
@@ -421,10 +440,14 @@ std::string search_script() {
 
 std::string search_page(const std::string& label) {
   std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+  // The script stands in the page, so that no request for it comes
+  // before the first index parts; the policy lets that one script run,
+  // and scripts of the archive's own site (the index parts).
+  std::string script = search_script();
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "script-src 'self'; form-action 'self'; base-uri 'none'\">\n";
+         "script-src 'self' '" +
+         script_source(script) + "'; form-action 'self'; base-uri 'none'\">\n";
   out += "<title>" + label + ": search</title>\n";
-  out += std::string("<script src=\"") + search_folder + "/search.js\" defer></script>\n";
   out += "</head>\n<body>\n<h1>" + label + ": search</h1>\n";
   out += std::string("<form id=\"form\" action=\"") + search_page_file + "\" method=\"get\">\n";
   out += "<input id=\"q\" name=\"q\" type=\"search\" size=\"40\" autofocus>\n";
@@ -441,11 +464,13 @@ std::string search_page(const std::string& label) {
     out += "<a href=\"" + file + "#start\">[ " + word + " ]</a>";
   out += "\n</ul>\n";
   write_footer(out);
+  out += "<script>" + script + "</script>\n";
   out += "</body>\n</html>\n";
   return out;
 }
 
 void write_search_page(const std::string& dir, const std::string& label) {
-  publish_if_changed(path_in_dir(path_in_dir(dir, search_folder), "search.js"), search_script());
   publish_if_changed(path_in_dir(dir, search_page_file), search_page(label));
+  // Earlier versions kept the script in a file of its own.
+  ::unlink(path_in_dir(path_in_dir(dir, search_folder), "search.js").c_str());
 }

@@ -1,9 +1,9 @@
-// The search page "search.html" and its script "search/search.js", both
-// corvane's own and written into the archive; nothing is loaded from
-// another site.
+// The search page "search.html" with its script written in, corvane's own;
+// nothing is loaded from another site.
 //
-// The page carries a Content-Security-Policy that lets only scripts of its
-// own site run (no inline script, no eval) and loads nothing else. The
+// The page carries a Content-Security-Policy that lets only its own script
+// (by its SHA-256 digest) and scripts of its own site (the index parts)
+// run, with no eval, and loads nothing else. The
 // script reads the query from the box or from the address
 // ("search.html?q=word+other"), cuts it into words as words.h does, finds
 // the messages holding every word (the last one of two characters or more
@@ -25,15 +25,16 @@ constexpr int page_size = 100;
 // ascending order).
 constexpr int max_prefix_terms = 200;
 
-// The text of the script, with the word tables of words.h written in.
+// The text of the script, with the word tables of words.h written in. It
+// holds no "<!--", "<script" or "</script", so it can stand in the page.
 std::string search_script();
 
 // The text of the search page; `label` stands in its title and heading as
 // it does in the indexes (unchanged).
 std::string search_page(const std::string& label);
 
-// Writes the page into `dir` and the script into its search folder, each
-// only when it is missing or differs.
+// Writes the page into `dir` when it is missing or differs, and removes
+// the script file "search/search.js" that earlier versions wrote.
 // REQUIRES: the search folder exists.
 void write_search_page(const std::string& dir, const std::string& label);
 
