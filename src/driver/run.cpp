@@ -39,10 +39,9 @@ void write_index_pages(std::int32_t first_with_body) {
   if (settings.feed != 0) write_feed(settings.dir, settings.label, first_with_body);
 }
 
-// The search index of a normal run, from the words gathered beside the
-// pages, and its page.
+// The search index of a normal run (which makes its folder), from the
+// words gathered beside the pages, and its page.
 void write_whole_search(std::future<search_words>& words) {
-  make_search_folder(settings.dir);
   write_search_index(settings.dir, postings_per_page, words.get(), worker_count());
   write_search_page(settings.dir, settings.label);
 }
