@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "archive_dir/files.h"
@@ -306,7 +307,9 @@ constexpr const char* script_body = R"JS(
   // text and how many rows are shown.
   var source = null, hits = [], done = true, asked = "", shown = 0, run = 0;
 
-  async function collect(count, mine) {
+  // Finds hits until there are `count` or no more, telling `found` the
+  // index of each as soon as it is found.
+  async function collect(count, mine, found) {
     while (!done && hits.length < count) {
       var hit = await nextHit(source);
       if (mine !== run) return;
@@ -314,8 +317,7 @@ constexpr const char* script_body = R"JS(
         done = true;
       } else {
         hits.push(hit);
-        // The rows of the hits to show load while the search goes on.
-        if (hits.length < count) load(chunkPart(hit));
+        found(hits.length - 1);
       }
     }
   }
@@ -327,24 +329,35 @@ constexpr const char* script_body = R"JS(
     return hits.length + (hits.length === 1 ? " message matches " : " messages match ") + quoted;
   }
 
+  function showRow(n, row) {
+    var item = element("li"), link = element("a");
+    link.href = pageName(n);
+    link.appendChild(element("b", row[1]));
+    item.appendChild(link);
+    item.appendChild(document.createTextNode(" "));
+    item.appendChild(element("i", row[2]));
+    item.appendChild(document.createTextNode(" "));
+    item.appendChild(element("small", row[3]));
+    results.appendChild(item);
+  }
+
+  // Shows the next PAGE hits. Each row shows as soon as its hit is found
+  // and its row and the rows before it are loaded, so the first results
+  // show while the search goes on; the status line follows at the end.
   async function showMore(mine) {
-    await collect(shown + PAGE + 1, mine);
-    if (mine !== run) return;
-    var end = Math.min(hits.length, shown + PAGE);
-    var rows = await Promise.all(hits.slice(shown, end).map(rowOf));
-    if (mine !== run) return;
-    for (var i = 0; i < rows.length; ++i) {
-      var item = element("li"), link = element("a");
-      link.href = pageName(hits[shown + i]);
-      link.appendChild(element("b", rows[i][1]));
-      item.appendChild(link);
-      item.appendChild(document.createTextNode(" "));
-      item.appendChild(element("i", rows[i][2]));
-      item.appendChild(document.createTextNode(" "));
-      item.appendChild(element("small", rows[i][3]));
-      results.appendChild(item);
+    var end = shown + PAGE, showing = Promise.resolve();
+    function found(i) {
+      if (i >= end) return;
+      var n = hits[i], row = rowOf(n);
+      showing = showing.then(function () { return row; }).then(function (r) {
+        if (mine === run) showRow(n, r);
+      });
     }
-    shown = end;
+    for (var i = shown; i < Math.min(hits.length, end); ++i) found(i);
+    await collect(end + 1, mine, found);
+    await showing;
+    if (mine !== run) return;
+    shown = Math.min(hits.length, end);
     status.textContent = statusText();
     more.hidden = shown >= hits.length;
   }
@@ -410,6 +423,16 @@ std::string script_source(const std::string& script) {
   return source;
 }
 
+// Appends the numbers of `values` as a script's list: "[1,2]".
+void append_numbers(std::string& out, std::initializer_list<long long> values) {
+  out += '[';
+  for (long long value : values) {
+    if (out.back() != '[') out += ',';
+    out += std::to_string(value);
+  }
+  out += ']';
+}
+
 }  // namespace
 
 std::string search_script() {
@@ -419,15 +442,14 @@ std::string search_script() {
   for (const code_range& range : word_ranges()) {
     out += first ? "" : ",";
     first = false;
-    out += "[" + std::to_string(range.first) + "," + std::to_string(range.last) + "]";
+    append_numbers(out, {range.first, range.last});
   }
   out += "];\n  var FOLD = [";
   first = true;
   for (const fold_rule& rule : fold_rules()) {
     out += first ? "" : ",";
     first = false;
-    out += "[" + std::to_string(rule.first) + "," + std::to_string(rule.last) + "," +
-           std::to_string(rule.step) + "," + std::to_string(rule.shift) + "]";
+    append_numbers(out, {rule.first, rule.last, rule.step, rule.shift});
   }
   out += "];\n";
   out += "  var MAX_WORD = " + std::to_string(max_word_length) + ", BUCKETS = " +
