@@ -223,6 +223,8 @@ constexpr const char* script_body = R"JS(
     return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
   };
 
+  function rarer(a, b) { return a.size() - b.size(); }
+
   async function termsFor(word, isLast) {
     if (!isLast || Array.from(word).length < 2) return [word];
     var terms = (await load(prefixPart(word))).filter(function (t) { return t.startsWith(word); });
@@ -237,21 +239,20 @@ constexpr const char* script_body = R"JS(
     // Each word is most likely a term itself: its bucket loads while the
     // word list of a prefix does.
     list.forEach(function (word) { load(bucketPart(word)); });
-    // A lone word is most often its own newest hit: the rows file of that
-    // hit loads while the other terms the word is a prefix of do.
-    if (list.length === 1) {
-      termOf(list[0]).then(function (term) {
-        var newest = term === null ? null : term.head();
-        if (newest !== null) load(chunkPart(newest[1]));
-      });
-    }
+    // The first hit is most often the newest message that holds every
+    // word as a term of its own: the rows file of that message loads while
+    // the other terms the last word is a prefix of do.
+    Promise.all(list.map(termOf)).then(function (terms) {
+      if (terms.some(function (t) { return t === null; })) return null;
+      return nextHit(terms.map(function (t) { return new Word([t]); }).sort(rarer));
+    }).then(function (guess) { if (guess !== null) load(chunkPart(guess)); });
     var found = await Promise.all(list.map(async function (word, i) {
       var terms = await termsFor(word, i === list.length - 1);
       var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
       return held.length === 0 ? null : new Word(held);
     }));
     if (found.some(function (w) { return w === null; })) return null;
-    return found.sort(function (a, b) { return a.size() - b.size(); });
+    return found.sort(rarer);
   }
 
   // The next message holding every word, newest first, or null after the
