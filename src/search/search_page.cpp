@@ -223,7 +223,20 @@ constexpr const char* script_body = R"JS(
     return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
   };
 
-  function rarer(a, b) { return a.size() - b.size(); }
+  // The newest posting in the rows of all `terms`, or null. The rows hold
+  // the newest postings of each term, so it is the newest message holding
+  // them all when there is one; no page is loaded to look further.
+  function newestInAll(terms) {
+    var others = terms.slice(1).map(function (t) {
+      return new Set(t.parts[0].map(function (posting) { return posting[1]; }));
+    });
+    var first = terms[0].parts[0];
+    for (var i = 0; i < first.length; ++i) {
+      var n = first[i][1];
+      if (others.every(function (held) { return held.has(n); })) return first[i];
+    }
+    return null;
+  }
 
   async function termsFor(word, isLast) {
     if (!isLast || Array.from(word).length < 2) return [word];
@@ -243,16 +256,17 @@ constexpr const char* script_body = R"JS(
     // word as a term of its own: the rows file of that message loads while
     // the other terms the last word is a prefix of do.
     Promise.all(list.map(termOf)).then(function (terms) {
-      if (terms.some(function (t) { return t === null; })) return null;
-      return nextHit(terms.map(function (t) { return new Word([t]); }).sort(rarer));
-    }).then(function (guess) { if (guess !== null) load(chunkPart(guess)); });
+      if (terms.some(function (t) { return t === null; })) return;
+      var guess = terms.length === 1 ? terms[0].head() : newestInAll(terms);
+      if (guess !== null) load(chunkPart(guess[1]));
+    });
     var found = await Promise.all(list.map(async function (word, i) {
       var terms = await termsFor(word, i === list.length - 1);
       var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
       return held.length === 0 ? null : new Word(held);
     }));
     if (found.some(function (w) { return w === null; })) return null;
-    return found.sort(rarer);
+    return found.sort(function (a, b) { return a.size() - b.size(); });
   }
 
   // The next message holding every word, newest first, or null after the
