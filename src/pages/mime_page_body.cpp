@@ -29,19 +29,6 @@ void render_lines(body_renderer& renderer, std::string_view text) {
   }
 }
 
-std::string header_lines(const std::vector<mime_header>& headers) {
-  std::string lines;
-  for (const mime_header& header : headers) {
-    for (std::string_view shown : page_headers) {
-      if (!is_header(header.name, shown)) continue;
-      lines += shown;
-      lines += ": ";
-      lines += decode_header_text(header.value);
-      lines += '\n';
-    }
-  }
-  return lines + "\n";
-}
 
 // The attribute value text: escaped, double quotes included.
 void append_attribute_text(std::string& out, std::string_view text) {
@@ -68,6 +55,20 @@ void hide_addresses_in(std::vector<mime_attachment>& attachments) {
 }
 
 }  // namespace
+
+std::string header_lines(const std::vector<mime_header>& headers) {
+  std::string lines;
+  for (const mime_header& header : headers) {
+    for (std::string_view shown : page_headers) {
+      if (!is_header(header.name, shown)) continue;
+      lines += shown;
+      lines += ": ";
+      lines += decode_header_text(header.value);
+      lines += '\n';
+    }
+  }
+  return lines + "\n";
+}
 
 void append_attachment_list(std::string& out, const std::vector<mime_attachment>& attachments) {
   if (attachments.empty()) return;

@@ -24,6 +24,13 @@ struct page_file {
   std::string data;
 };
 
+// The header lines the page of a message with `headers` shows (when
+// settings.showheaders is on): one "Name: value" line for each header of
+// page_headers, in the order of `headers`, its value decoded by
+// decode_header_text; then a blank line.
+// Example: {{"subject", "=?utf-8?q?caf=C3=A9?="}} -> "Subject: caf\xc3\xa9\n\n".
+std::string header_lines(const std::vector<mime_header>& headers);
+
 // Appends the body part of the page of `message` to `out` (framed like
 // write_body's) and adds the attachments to save to `files`.
 void write_mime_body(std::string& out, const message_entry& message, std::vector<page_file>& files);

@@ -5,6 +5,7 @@
 #include "mime/mime_body.h"
 #include "page_format/address_hiding.h"
 #include "pages/body_writer.h"
+#include "pages/mime_page_body.h"
 #include "settings/settings.h"
 
 namespace {
@@ -35,23 +36,35 @@ std::string without_markup(std::string_view line, bool& in_tag) {
   return text;
 }
 
-// The sections of a modern message: text lines as they stand, HTML with
-// its markup left out. Nothing is saved, so attachments cost no copy.
-void for_each_mime_line(const message_entry& message, const shown_line_hook& line) {
+// The lines of `text` that are not blank, and whether each is quoted.
+void for_each_text_line(std::string_view text, const shown_line_hook& line) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view piece = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!is_blank(piece)) line(piece, is_quoted_line(piece));
+  }
+}
+
+// The decoded header lines the page shows (with `with_headers`), then the
+// sections of a modern message: text lines as they stand, HTML with its
+// markup left out. Nothing is saved, so attachments cost no copy.
+void for_each_mime_line(const message_entry& message, bool with_headers,
+                        const shown_line_hook& line) {
   mime_body body = read_mime_body(message.body.text, message.number, 0);
+  if (with_headers) for_each_text_line(header_lines(body.headers), line);
   for (const mime_section& section : body.sections) {
+    if (section.kind == section_kind::text) {
+      for_each_text_line(section.text, line);
+      continue;
+    }
     bool in_tag = false;
     std::string_view text = section.text;
     while (!text.empty()) {
       std::size_t end = text.find('\n');
-      std::string_view piece = text.substr(0, end);
+      std::string plain = without_markup(text.substr(0, end), in_tag);
       text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-      if (section.kind == section_kind::html) {
-        std::string plain = without_markup(piece, in_tag);
-        if (!is_blank(plain)) line(plain, false);
-      } else if (!is_blank(piece)) {
-        line(piece, is_quoted_line(piece));
-      }
+      if (!is_blank(plain)) line(plain, false);
     }
   }
 }
@@ -59,7 +72,7 @@ void for_each_mime_line(const message_entry& message, const shown_line_hook& lin
 // The lines of the body as they stand in the message.
 void for_each_line(const message_entry& message, bool with_headers, const shown_line_hook& line) {
   if (settings.mime != 0) {
-    for_each_mime_line(message, line);
+    for_each_mime_line(message, with_headers, line);
     return;
   }
   const message_body& body = message.body;

@@ -19,8 +19,8 @@ using shown_line_hook = std::function<void(std::string_view text, bool quoted)>;
 // from a line beginning "<html>" to one beginning "</html>" (either case)
 // the markup between "<" and ">" is left out, also across lines, and no
 // line is quoted. While settings.mime is on, the lines are those of the
-// decoded text and HTML sections (markup left out) and no header line
-// comes. With settings.hideaddresses on, every line has its addresses
+// decoded text and HTML sections (markup left out), after the decoded
+// header lines the page shows (header_lines) when `with_headers`. With settings.hideaddresses on, every line has its addresses
 // hidden (hide_addresses), as its page shows it.
 void for_each_shown_line(const message_entry& message, bool with_headers,
                          const shown_line_hook& line);

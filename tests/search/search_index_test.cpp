@@ -52,10 +52,12 @@ std::string dated_message(int day, const std::string& words) {
 
 class search_index_test : public testing::Test {
  protected:
-  std::string convert(const std::string& mailbox, const char* mime = "0") {
+  std::string convert(const std::string& mailbox, const char* mime = "0",
+                      const char* showheaders = "1") {
     write_file(work_.file("mbox"), mailbox);
     std::map<std::string, std::string> env = search_environment(home_.path());
     env["CV_MIME"] = mime;
+    env["CV_SHOWHEADERS"] = showheaders;
     run_result run = run_corvane(
         {{"-m", work_.file("mbox"), "-d", dir(), "-l", "devel", "-x"}, env, "", ""});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -129,6 +131,22 @@ TEST_F(search_index_test, ModernMailIsIndexedByItsDecodedText) {
   EXPECT_EQ(term_row(dir(), "quotedword"), "");
   EXPECT_EQ(term_row(dir(), "world"), "[\"world\",\"897987909,1\"]");
   EXPECT_EQ(term_row(dir(), "p"), "");  // markup is not text
+}
+
+TEST_F(search_index_test, ModernMailHeaderLinesCountAsTheirPagesShowThem) {
+  // The To header's name in an encoded word: the page shows it decoded
+  // while showheaders is on, and so the index holds it.
+  const std::string mailbox =
+      "From a@example.org Mon Jun 15 08:05:09 1998\n"
+      "From: a@example.org\nSubject: s\nTo: =?utf-8?q?J=C3=BCrgen?= <j@example.org>\n"
+      "MIME-Version: 1.0\nContent-Type: text/plain\n\nbody\n";
+  for (const char* showheaders : {"1", "0"}) {
+    SCOPED_TRACE(showheaders);
+    convert(mailbox, "1", showheaders);
+    bool shown = std::string(showheaders) == "1";
+    EXPECT_EQ(term_row(dir(), "j\xc3\xbcrgen"), shown ? "[\"j\\u00fcrgen\",\"897984309,0\"]" : "");
+    EXPECT_EQ(term_row(dir(), "body"), "[\"body\",\"897984309,0\"]");
+  }
 }
 
 class paged_index_test : public testing::Test {
