@@ -29,7 +29,6 @@ void render_lines(body_renderer& renderer, std::string_view text) {
   }
 }
 
-
 // The attribute value text: escaped, double quotes included.
 void append_attribute_text(std::string& out, std::string_view text) {
   for (char c : text) {

@@ -36,12 +36,18 @@ std::string without_markup(std::string_view line, bool& in_tag) {
   return text;
 }
 
+// The first line of `text` without its newline, taken off `text`.
+std::string_view take_line(std::string_view& text) {
+  std::size_t end = text.find('\n');
+  std::string_view piece = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  return piece;
+}
+
 // The lines of `text` that are not blank, and whether each is quoted.
 void for_each_text_line(std::string_view text, const shown_line_hook& line) {
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view piece = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    std::string_view piece = take_line(text);
     if (!is_blank(piece)) line(piece, is_quoted_line(piece));
   }
 }
@@ -61,9 +67,7 @@ void for_each_mime_line(const message_entry& message, bool with_headers,
     bool in_tag = false;
     std::string_view text = section.text;
     while (!text.empty()) {
-      std::size_t end = text.find('\n');
-      std::string plain = without_markup(text.substr(0, end), in_tag);
-      text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+      std::string plain = without_markup(take_line(text), in_tag);
       if (!is_blank(plain)) line(plain, false);
     }
   }
