@@ -182,3 +182,23 @@ int day_of_week(int month, int day, std::int64_t year) {
                        floor_div(year, 100) + floor_div(year, 400) - 1;
   return static_cast<int>(floor_mod(value, 7));
 }
+
+calendar_day calendar_day_of(date_number number) {
+  std::int64_t day_count = floor_div(number, seconds_per_day);
+  std::int64_t year = year_of_day(day_count);
+  std::int64_t day = day_count - days_before_year(year);
+  bool leap = is_leap_year(year);
+  int month = 1;
+  while (day > month_length(month, leap)) day -= month_length(month++, leap);
+  // Day 1 (1 January 1970) was a Thursday.
+  auto weekday = static_cast<int>(floor_mod(day_count + 2, 7));
+  return {year, month, static_cast<int>(day), weekday};
+}
+
+iso_week iso_week_of(date_number number) {
+  std::int64_t day_count = floor_div(number, seconds_per_day);
+  std::int64_t thursday = day_count - floor_mod(day_count + 2, 7) + 3;
+  std::int64_t year = year_of_day(thursday);
+  auto week = static_cast<int>((thursday - days_before_year(year) - 1) / 7 + 1);
+  return {year, week};
+}

@@ -45,4 +45,23 @@ int day_of_week(int month, int day, std::int64_t year);
 date_number make_date_number(std::int64_t year, int month, std::int64_t day, std::int64_t hours,
                              std::int64_t minutes, std::int64_t seconds);
 
+// The calendar day of a date number (the program's own calendar, as
+// make_date_number counts it) and its weekday, 0 for Monday to 6 for Sunday.
+// Example: 86400 -> 1970-01-01, weekday 3 (Thursday).
+struct calendar_day {
+  std::int64_t year = 0;
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
+  int weekday = 0;
+};
+calendar_day calendar_day_of(date_number number);
+
+// The ISO 8601 week of a date number: weeks begin on Monday and belong to
+// the year of their Thursday. Example: Friday 1 January 2010 -> 2009, 53.
+struct iso_week {
+  std::int64_t year = 0;
+  int week = 1;
+};
+iso_week iso_week_of(date_number number);
+
 #endif

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/config_file.h"
+#include "dates/volume_period.h"
 #include "driver/setting_sources.h"
 #include "settings/settings.h"
 
@@ -108,4 +109,8 @@ void settle_settings(int argc, char** argv) {
   derive_dir_and_label();
   name_index_files();
   if (mbox_given && settings.read_stdin) fatal_error("Can't read from file and stdin at once.");
+  if (!parse_volume_period(settings.volume))
+    fatal_error(format_text("The volume setting \"%s\" is not one of 0, year, quarter, month, "
+                            "week or day.",
+                            settings.volume.c_str()));
 }

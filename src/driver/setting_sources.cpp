@@ -35,6 +35,7 @@ const setting_source sources[] = {
     {"noarchive", "CV_NOARCHIVE", "cv_noarchive", setting_kind::decimal, nullptr, &rs::noarchive},
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
      &rs::hideaddresses},
+    {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

@@ -50,6 +50,7 @@ struct run_settings {
   int threads = 0;                    // CV_THREADS, cv_threads; 0: one per online CPU
   int noarchive = 0;                  // CV_NOARCHIVE, cv_noarchive: 1 leaves out X-No-Archive mail
   int hideaddresses = 0;              // CV_HIDEADDRESSES, cv_hideaddresses: 1 writes "a at b.org"
+  std::string volume = "0";           // CV_VOLUME, cv_volume: 0, year, quarter, month, week, day
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 

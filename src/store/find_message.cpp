@@ -9,11 +9,6 @@ namespace {
 
 constexpr std::size_t date_reference_colons = 2;
 
-int search_bucket(std::string_view reference) {
-  if (count_char(reference, ':') == date_reference_colons) return hash_key(date_key(reference));
-  return hash_key(reference);
-}
-
 std::int32_t find_equal(store_state& s, text_postings& postings, std::string_view reference,
                         int bucket) {
   std::uint32_t id = postings.texts.find(reference);
@@ -59,11 +54,16 @@ std::int32_t find_date_inside(store_state& s, std::string_view reference, int bu
 
 }  // namespace
 
+int reference_bucket(std::string_view reference) {
+  if (count_char(reference, ':') == date_reference_colons) return hash_key(date_key(reference));
+  return hash_key(reference);
+}
+
 std::int32_t find_message(std::string_view reference, bool& maybe) {
   maybe = false;
   if (!store.state) return -1;
   store_state& s = *store.state;
-  int bucket = search_bucket(reference);
+  int bucket = reference_bucket(reference);
   std::int32_t found = find_equal(s, s.ids, reference, bucket);
   if (found != -1) return found;
   found = find_date_inside(s, reference, bucket);

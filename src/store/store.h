@@ -87,6 +87,9 @@ const message_entry* fetch_message(std::int32_t number);
 // at most (reference length) x (distinct date-key lengths) substrings.
 std::int32_t find_message(std::string_view reference, bool& maybe);
 
+// The bucket find_message searches for `reference` (see above).
+int reference_bucket(std::string_view reference);
+
 // ---- Sort orders -------------------------------------------------------
 
 // One entry of a sort order: the message and the texts the order carries.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "archive_dir/file_checksum.h"
 #include "archive_dir/files.h"
 #include "page_format/escape.h"
 #include "update/comment_values.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr std::uint64_t checksum_seed = 0x9e3779b97f4a7c15ULL;
-constexpr std::uint64_t checksum_factor = 0xff51afd7ed558ccdULL;
-constexpr int checksum_shift = 29;
-constexpr std::size_t word_bytes = 8;
 // Pending text is written out once it holds this much.
 constexpr std::size_t flush_threshold = std::size_t{1} << 20;
 constexpr std::string_view end_word = "end ";
@@ -26,28 +23,6 @@ constexpr std::size_t escape_growth = 5;
 // Room for the numbers line of one page: fourteen numbers of at most 20
 // digits and their separators.
 constexpr std::size_t line_room = 14 * 21;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
-  h = (h ^ value) * checksum_factor;
-  return h ^ (h >> checksum_shift);
-}
-
-// Mixes in the whole words of `text`; gives how many bytes that took.
-std::size_t mix_words(std::uint64_t& h, std::string_view text) {
-  std::size_t whole = text.size() - text.size() % word_bytes;
-  for (std::size_t at = 0; at < whole; at += word_bytes) {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < word_bytes; ++k)
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at + k])) << (8 * k);
-    h = mix(h, word);
-  }
-  return whole;
-}
-
-std::uint64_t mix_bytes(std::uint64_t h, std::string_view text) {
-  for (char c : text) h = mix(h, static_cast<unsigned char>(c));
-  return h;
-}
 
 // The field values in the order of the page's header lines.
 constexpr std::string message_fields::*field_members[header_field_count] = {
@@ -93,12 +68,6 @@ bool read_state_file(const std::string& path, std::string& text, std::int64_t& w
 }
 
 }  // namespace
-
-std::uint64_t state_checksum(std::string_view text) {
-  std::uint64_t h = checksum_seed;
-  std::size_t whole = mix_words(h, text);
-  return mix_bytes(h, text.substr(whole));
-}
 
 header_state header_state::load(const std::string& dir) {
   header_state state;

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive_dir/file_checksum.h"
 #include "archive_dir/output_file.h"
 #include "store/store.h"
 
@@ -43,11 +44,6 @@ constexpr std::size_t header_field_count = 7;
 
 // The first line of a state file of the version written here.
 constexpr std::string_view header_state_version_line = "corvane header state 1\n";
-
-// The checksum of a state file's text: 64-bit words taken little-endian
-// from the start, each mixed in as h = (h ^ w) * K, h ^= h >> 29; the bytes
-// left over mixed in one by one the same way.
-std::uint64_t state_checksum(std::string_view text);
 
 // A state file as read at the start of an update run.
 class header_state {

@@ -1,0 +1,419 @@
+#include "volumes/volume_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/text_index.h"
+#include "archive_dir/file_checksum.h"
+
+namespace {
+
+constexpr std::string_view table_magic = "cvvolt1\n";
+
+// Sections, in file order; `section_end` holds the size of the table
+// without its checksum.
+enum section_index : std::size_t {
+  members_section,
+  ids_section,
+  subjects_section,
+  date_keys_section,
+  references_section,
+  windows_section,
+  colon_free_section,
+  lengths_section,
+  texts_section,
+  section_end,
+  section_slots
+};
+
+constexpr std::size_t word = 8;
+constexpr std::size_t header_size = word + word * (1 + section_slots);
+constexpr std::size_t window_size = 8;
+constexpr std::size_t max_after_colon = 3;
+
+// A member as stored: fixed size, every number little-endian.
+struct member_record {
+  std::int32_t number;
+  std::uint8_t buckets[4];
+  std::uint64_t size;
+  std::int64_t mtime_ns;
+  std::uint64_t inode;
+  std::uint32_t mode;
+  std::uint32_t uid;
+  std::uint32_t gid;
+  std::uint32_t unused;
+  std::uint32_t offset[member_field_count];
+  std::uint16_t length[member_field_count];
+  std::uint16_t unused2;
+};
+static_assert(sizeof(member_record) % word == 0);
+
+struct entry {
+  std::uint64_t hash;
+  std::uint32_t member;
+  std::uint32_t unused;
+  bool operator<(const entry& other) const {
+    return hash != other.hash ? hash < other.hash : member < other.member;
+  }
+};
+
+constexpr std::string message_fields::*field_members[member_field_count] = {
+    &message_fields::fromdate, &message_fields::date,    &message_fields::name,
+    &message_fields::email,    &message_fields::subject, &message_fields::msgid,
+    &message_fields::inreplyto};
+
+void pad(std::string& out) {
+  while (out.size() % word != 0) out += '\0';
+}
+
+template <typename value>
+void append_raw(std::string& out, const value& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <typename value>
+value read_raw(std::string_view bytes, std::size_t at) {
+  value v;
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+
+void append_entries(std::string& out, std::vector<entry>& entries) {
+  std::sort(entries.begin(), entries.end());
+  for (const entry& e : entries) append_raw(out, e);
+}
+
+// The date key lengths, as the store's date pass probes them: by the
+// characters behind the last colon, and without a colon (0 for the empty
+// key).
+struct key_lengths {
+  std::vector<std::uint32_t> with_colon[max_after_colon];
+  std::vector<std::uint32_t> without_colon;
+  bool has_empty = false;
+
+  void note(std::string_view key) {
+    if (key.empty()) {
+      has_empty = true;
+      return;
+    }
+    std::size_t colon = key.rfind(':');
+    auto length = static_cast<std::uint32_t>(key.size());
+    if (colon == std::string_view::npos)
+      without_colon.push_back(length);
+    else
+      with_colon[key.size() - colon - 1].push_back(length);
+  }
+
+  void append(std::string& out) {
+    auto put = [&out](std::vector<std::uint32_t>& lengths) {
+      std::sort(lengths.begin(), lengths.end());
+      lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+      append_raw(out, static_cast<std::uint32_t>(lengths.size()));
+      for (std::uint32_t length : lengths) append_raw(out, length);
+    };
+    append_raw(out, static_cast<std::uint32_t>(has_empty ? 1 : 0));
+    for (std::vector<std::uint32_t>& lengths : with_colon) put(lengths);
+    put(without_colon);
+  }
+};
+
+std::uint64_t tagged(std::uint64_t hash, std::size_t after_colon) {
+  return hash * 0x9e3779b97f4a7c15ULL + after_colon;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 4> message_buckets(std::int32_t number, const message_fields& fields) {
+  return {static_cast<std::uint8_t>(hash_key(date_key(fields.date))),
+          static_cast<std::uint8_t>(hash_key(fields.msgid)),
+          static_cast<std::uint8_t>(hash_key(fields.subject)),
+          static_cast<std::uint8_t>(hash_key(std::to_string(number)))};
+}
+
+std::optional<std::uint64_t> date_key_window(std::string_view key) {
+  std::size_t colon = key.rfind(':');
+  if (colon == std::string_view::npos || key.size() < window_size) return std::nullopt;
+  return tagged(text_hash(key.substr(key.size() - window_size)), key.size() - colon - 1);
+}
+
+void reference_windows(std::string_view reference, std::vector<std::uint64_t>& out) {
+  for (std::size_t colon = 0; colon < reference.size(); ++colon) {
+    if (reference[colon] != ':') continue;
+    for (std::size_t behind = 0; behind < max_after_colon; ++behind) {
+      std::size_t end = colon + 1 + behind;
+      if (end > reference.size()) break;
+      if (behind > 0 && reference[end - 1] == ':') break;
+      if (end < window_size) continue;
+      out.push_back(tagged(text_hash(reference.substr(end - window_size, window_size)), behind));
+    }
+  }
+}
+
+std::string build_volume_table(std::span<const volume_member> members) {
+  std::string texts;
+  std::vector<member_record> records;
+  std::vector<entry> ids, subjects, keys, references, windows;
+  std::vector<std::uint32_t> colon_free;
+  key_lengths lengths;
+  std::vector<std::uint64_t> scratch;
+  records.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const volume_member& m = members[i];
+    member_record r{};
+    r.number = m.number;
+    std::array<std::uint8_t, 4> buckets = message_buckets(m.number, m.fields);
+    std::copy(buckets.begin(), buckets.end(), r.buckets);
+    r.size = m.identity.size;
+    r.mtime_ns = m.identity.mtime_ns;
+    r.inode = m.identity.inode;
+    r.mode = m.identity.mode;
+    r.uid = m.identity.uid;
+    r.gid = m.identity.gid;
+    for (std::size_t k = 0; k < member_field_count; ++k) {
+      const std::string& value = m.fields.*field_members[k];
+      r.offset[k] = static_cast<std::uint32_t>(texts.size());
+      r.length[k] = static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), UINT16_MAX));
+      texts.append(value, 0, r.length[k]);
+    }
+    records.push_back(r);
+    auto member = static_cast<std::uint32_t>(i);
+    const message_fields& f = m.fields;
+    ids.push_back({text_hash(f.msgid), member, 0});
+    subjects.push_back({text_hash(f.subject), member, 0});
+    std::string_view key = date_key(f.date);
+    keys.push_back({text_hash(key), member, 0});
+    lengths.note(key);
+    if (key.find(':') == std::string_view::npos) colon_free.push_back(member);
+    if (!f.inreplyto.empty()) {
+      references.push_back({text_hash(f.inreplyto), member, 0});
+      scratch.clear();
+      reference_windows(f.inreplyto, scratch);
+      std::sort(scratch.begin(), scratch.end());
+      scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+      for (std::uint64_t window : scratch) windows.push_back({window, member, 0});
+    }
+  }
+  std::string out;
+  out.append(table_magic);
+  std::size_t header_at = out.size();
+  out.append(word * (1 + section_slots), '\0');
+  std::array<std::uint64_t, section_slots> starts{};
+  starts[members_section] = out.size();
+  for (const member_record& r : records) append_raw(out, r);
+  starts[ids_section] = out.size();
+  append_entries(out, ids);
+  starts[subjects_section] = out.size();
+  append_entries(out, subjects);
+  starts[date_keys_section] = out.size();
+  append_entries(out, keys);
+  starts[references_section] = out.size();
+  append_entries(out, references);
+  starts[windows_section] = out.size();
+  append_entries(out, windows);
+  starts[colon_free_section] = out.size();
+  for (std::uint32_t member : colon_free) append_raw(out, member);
+  pad(out);
+  starts[lengths_section] = out.size();
+  lengths.append(out);
+  pad(out);
+  starts[texts_section] = out.size();
+  out += texts;
+  pad(out);
+  starts[section_end] = out.size();
+  auto count = static_cast<std::uint64_t>(members.size());
+  std::memcpy(out.data() + header_at, &count, word);
+  std::memcpy(out.data() + header_at + word, starts.data(), word * section_slots);
+  append_raw(out, state_checksum(out));
+  return out;
+}
+
+std::optional<volume_table> volume_table::open(std::string_view bytes, bool check_sum) {
+  if (bytes.size() < header_size + word || !bytes.starts_with(table_magic)) return std::nullopt;
+  volume_table table;
+  table.bytes_ = bytes;
+  auto count = read_raw<std::uint64_t>(bytes, table_magic.size());
+  for (std::size_t k = 0; k < section_slots; ++k)
+    table.starts_[k] = read_raw<std::uint64_t>(bytes, table_magic.size() + word * (1 + k));
+  const auto& s = table.starts_;
+  if (s[members_section] != header_size || s[section_end] + word != bytes.size()) return std::nullopt;
+  for (std::size_t k = 1; k < section_slots; ++k)
+    if (s[k] < s[k - 1] || s[k] % word != 0) return std::nullopt;
+  if (count > (s[ids_section] - s[members_section]) / sizeof(member_record)) return std::nullopt;
+  for (std::size_t k = ids_section; k <= windows_section; ++k)
+    if ((s[k + 1] - s[k]) % sizeof(key_entry) != 0) return std::nullopt;
+  table.count_ = static_cast<std::size_t>(count);
+  if (check_sum) {
+    std::string_view body = bytes.substr(0, s[section_end]);
+    if (read_raw<std::uint64_t>(bytes, s[section_end]) != state_checksum(body)) return std::nullopt;
+  }
+  return table;
+}
+
+namespace {
+
+member_record record_at(std::string_view bytes, std::uint64_t start, std::size_t member) {
+  return read_raw<member_record>(bytes, start + member * sizeof(member_record));
+}
+
+}  // namespace
+
+std::int32_t volume_table::number(std::size_t member) const {
+  return record_at(bytes_, starts_[members_section], member).number;
+}
+
+std::string_view volume_table::field(std::size_t member, member_field which) const {
+  member_record r = record_at(bytes_, starts_[members_section], member);
+  auto k = static_cast<std::size_t>(which);
+  std::uint64_t begin = starts_[texts_section] + r.offset[k];
+  std::uint64_t end = begin + r.length[k];
+  if (end > starts_[section_end]) return {};
+  return bytes_.substr(begin, r.length[k]);
+}
+
+message_fields volume_table::fields(std::size_t member) const {
+  message_fields f;
+  for (std::size_t k = 0; k < member_field_count; ++k)
+    f.*field_members[k] = std::string(field(member, static_cast<member_field>(k)));
+  return f;
+}
+
+file_identity volume_table::identity(std::size_t member) const {
+  member_record r = record_at(bytes_, starts_[members_section], member);
+  return {r.size, r.mtime_ns, r.inode, r.mode, r.uid, r.gid};
+}
+
+bool volume_table::visible(std::size_t member, int bucket) const {
+  member_record r = record_at(bytes_, starts_[members_section], member);
+  for (std::uint8_t b : r.buckets)
+    if (b == bucket) return true;
+  return false;
+}
+
+std::optional<std::size_t> volume_table::member_of(std::int32_t n) const {
+  std::size_t low = 0, high = count_;
+  while (low < high) {
+    std::size_t middle = low + (high - low) / 2;
+    if (number(middle) < n)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low < count_ && number(low) == n) return low;
+  return std::nullopt;
+}
+
+std::span<const volume_table::key_entry> volume_table::section(std::size_t which) const {
+  std::uint64_t begin = starts_[which];
+  std::uint64_t end = starts_[which + 1];
+  return {reinterpret_cast<const key_entry*>(bytes_.data() + begin),
+          static_cast<std::size_t>((end - begin) / sizeof(key_entry))};
+}
+
+void volume_table::matches(std::size_t section_index, std::uint64_t hash,
+                           std::vector<std::uint32_t>& members) const {
+  std::span<const key_entry> entries = section(section_index);
+  auto first = std::lower_bound(entries.begin(), entries.end(), hash,
+                                [](const key_entry& e, std::uint64_t h) { return e.hash < h; });
+  for (; first != entries.end() && first->hash == hash; ++first)
+    if (first->member < count_) members.push_back(first->member);
+}
+
+std::int32_t volume_table::best_equal(std::size_t section_index, member_field which,
+                                      std::string_view reference, int bucket) const {
+  thread_local std::vector<std::uint32_t> found;
+  found.clear();
+  matches(section_index, text_hash(reference), found);
+  std::int32_t best = -1;
+  for (std::uint32_t member : found)
+    if (field(member, which) == reference && visible(member, bucket))
+      best = std::max(best, number(member));
+  return best;
+}
+
+std::int32_t volume_table::best_id(std::string_view reference, int bucket) const {
+  return best_equal(ids_section, member_field::msgid, reference, bucket);
+}
+
+std::int32_t volume_table::best_subject(std::string_view reference, int bucket) const {
+  return best_equal(subjects_section, member_field::subject, reference, bucket);
+}
+
+std::int32_t volume_table::best_date_inside(std::string_view reference, int bucket) const {
+  // The lengths section: has_empty, then three lists with a colon, then
+  // one without.
+  std::uint64_t at = starts_[lengths_section];
+  std::uint64_t end = starts_[texts_section];
+  auto next_word = [&]() -> std::uint32_t {
+    if (at + 4 > end) return 0;
+    auto value = read_raw<std::uint32_t>(bytes_, at);
+    at += 4;
+    return value;
+  };
+  bool has_empty = next_word() != 0;
+  std::vector<std::uint32_t> with_colon[max_after_colon];
+  std::vector<std::uint32_t> without_colon;
+  auto read_list = [&](std::vector<std::uint32_t>& list) {
+    std::uint32_t n = next_word();
+    for (std::uint32_t k = 0; k < n && at + 4 <= end; ++k) list.push_back(next_word());
+  };
+  for (auto& list : with_colon) read_list(list);
+  read_list(without_colon);
+
+  thread_local prefix_hashes hashes;
+  thread_local std::vector<std::uint32_t> found;
+  hashes.assign(reference);
+  std::int32_t best = -1;
+  auto probe = [&](std::size_t begin, std::size_t stop) {
+    found.clear();
+    matches(date_keys_section, hashes.of(begin, stop), found);
+    std::string_view part = reference.substr(begin, stop - begin);
+    for (std::uint32_t member : found) {
+      if (number(member) <= best) continue;
+      if (date_key(field(member, member_field::date)) == part && visible(member, bucket))
+        best = number(member);
+    }
+  };
+  if (has_empty) probe(0, 0);
+  std::size_t run_begin = 0;
+  for (std::size_t stop = 1; stop <= reference.size(); ++stop) {
+    if (reference[stop - 1] == ':') run_begin = stop;
+    std::size_t after_colon = stop - run_begin;
+    if (run_begin > 0 && after_colon < max_after_colon) {
+      for (std::uint32_t length : with_colon[after_colon]) {
+        if (length > stop) break;
+        if (length > after_colon) probe(stop - length, stop);
+      }
+    }
+    for (std::uint32_t length : without_colon) {
+      if (length > after_colon) break;
+      probe(stop - length, stop);
+    }
+  }
+  return best;
+}
+
+void volume_table::references_equal(std::string_view text, std::vector<std::int32_t>& out) const {
+  thread_local std::vector<std::uint32_t> found;
+  found.clear();
+  matches(references_section, text_hash(text), found);
+  for (std::uint32_t member : found)
+    if (field(member, member_field::inreplyto) == text) out.push_back(number(member));
+}
+
+void volume_table::references_holding(std::string_view key, std::vector<std::int32_t>& out) const {
+  std::optional<std::uint64_t> window = date_key_window(key);
+  if (!window) {
+    // Short and colon-free keys have no window: every reference that holds
+    // the text is a candidate.
+    for (std::size_t member = 0; member < count_; ++member) {
+      std::string_view reference = field(member, member_field::inreplyto);
+      if (!reference.empty() && reference.find(key) != std::string_view::npos)
+        out.push_back(number(member));
+    }
+    return;
+  }
+  thread_local std::vector<std::uint32_t> found;
+  found.clear();
+  matches(windows_section, *window, found);
+  for (std::uint32_t member : found) out.push_back(number(member));
+}

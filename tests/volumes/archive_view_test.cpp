@@ -1,0 +1,98 @@
+// The archive view answers from volume tables exactly what the store
+// answers from all messages: the same random and adversarial messages go
+// into both, cut into volumes at random.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dates/clock.h"
+#include "mailbox/extract.h"
+#include "settings/settings.h"
+#include "store/store.h"
+#include "support/random_messages.h"
+#include "volumes/archive_view.h"
+#include "volumes/volume_table.h"
+
+namespace {
+
+struct scenario {
+  unsigned seed;
+  int messages;
+  int pool;
+  int volumes;
+};
+
+std::string dump(std::span<const reply_link> links) {
+  std::string out;
+  for (const reply_link& r : links)
+    out += std::to_string(r.frommsgnum) + "<" + std::to_string(r.msgnum) + (r.maybereply ? "? " : " ");
+  return out;
+}
+
+class archive_view_differential : public testing::TestWithParam<scenario> {
+ protected:
+  void SetUp() override {
+    reset_store();
+    reset_settings();
+    reset_clock();
+  }
+};
+
+TEST_P(archive_view_differential, answers_as_the_store) {
+  const scenario& s = GetParam();
+  message_maker maker(s.seed, s.pool);
+  std::vector<message_fields> messages = maker.make(s.messages);
+  std::mt19937 random(s.seed);
+  std::vector<std::vector<volume_member>> members(static_cast<std::size_t>(s.volumes));
+  std::vector<int> volume_of;
+  for (std::size_t n = 0; n < messages.size(); ++n) {
+    auto number = static_cast<std::int32_t>(n);
+    insert_message(number, messages[n], message_body{});
+    insert_sorted_all(number, strip_reply_prefix(messages[n].subject));
+    int volume = static_cast<int>(random() % static_cast<unsigned>(s.volumes));
+    volume_of.push_back(volume);
+    members[static_cast<std::size_t>(volume)].push_back({number, messages[n], {}});
+  }
+  build_threads(false);
+  std::vector<std::string> bytes;
+  for (const auto& volume : members) bytes.push_back(build_volume_table(volume));
+  std::vector<volume_table> tables;
+  for (const std::string& b : bytes) tables.push_back(*volume_table::open(b, true));
+  archive_view view(tables, [&](std::int32_t n) {
+    return n < static_cast<std::int32_t>(volume_of.size()) ? volume_of[static_cast<std::size_t>(n)]
+                                                            : -1;
+  });
+  for (std::int32_t n = 0; n < s.messages; ++n) {
+    SCOPED_TRACE("message " + std::to_string(n));
+    const message_fields& f = fetch_message(n)->fields;
+    EXPECT_EQ(view.fields(n)->inreplyto, f.inreplyto);
+    if (!f.inreplyto.empty()) {
+      bool store_maybe = false, view_maybe = false;
+      EXPECT_EQ(view.find(f.inreplyto, view_maybe), find_message(f.inreplyto, store_maybe));
+      EXPECT_EQ(view_maybe, store_maybe);
+    }
+    EXPECT_EQ(dump(view.replies_of(n)), dump(replies_of(n)));
+    EXPECT_EQ(view.next_in_thread(n), next_in_thread(n));
+    EXPECT_EQ(view.before_in_thread(n), before_in_thread(n));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(scenarios, archive_view_differential,
+                         testing::Values(scenario{1, 20, 3, 1}, scenario{2, 60, 5, 3},
+                                         scenario{3, 300, 8, 4}, scenario{4, 300, 40, 2},
+                                         scenario{5, 800, 6, 7}, scenario{6, 800, 200, 5}));
+
+TEST(volume_table, rejects_damaged_bytes) {
+  std::vector<volume_member> members{{3, {"d", "n", "e", "<i>", "s", "", "r"}, {}}};
+  std::string bytes = build_volume_table(members);
+  ASSERT_TRUE(volume_table::open(bytes, true));
+  std::string flipped = bytes;
+  flipped[flipped.size() / 2] ^= 1;
+  EXPECT_FALSE(volume_table::open(flipped, true));
+  EXPECT_FALSE(volume_table::open(bytes.substr(0, bytes.size() - 8), false));
+  EXPECT_FALSE(volume_table::open("cvvolt1\n", false));
+}
+
+}  // namespace
