@@ -40,7 +40,7 @@ const std::vector<std::string> messages = {
     "From bob@example.com Tue Jun 16 08:00:00 1998\n"
     "From: Bob Baker <bob@example.com>\n"
     "Subject: Zephyr only here\n\n"
-    "Nothing special.\n\n",
+    "Nothing special. \xc3\x96l and \xc2\xb5m.\n\n",
     "From carol@uniqueaddr.example.net Wed Jun 17 08:00:00 1998\n"
     "From: Carol Chen <carol@uniqueaddr.example.net>\n"
     "Subject: Re: Kiln release plans\n\n"
@@ -190,6 +190,7 @@ class search_test : public chromium_test {
          "\xd0\x81\xd0\x9b\xd0\x9a\xd0\x90 DON\xe2\x80\x99T\". | 0003.html"},
         {"a word longer than the index holds", "kiln+kilnkilnkilnkilnkilnkilnkilnkilnkilnkilnk",
          "No messages match \"kiln kilnkilnkilnkilnkilnkilnkilnkilnkilnkilnk\". |"},
+        {"a letter that ends its range", "%C3%B6l", "1 message matches \"\xc3\xb6l\". | 0001.html"},
     };
     std::vector<std::string> queries;
     for (const auto& c : cases) queries.push_back(c.query);

@@ -47,7 +47,8 @@ std::map<std::string, std::string> feed_environment(const std::string& home) {
 
 // Subjects and names with markup, entities, an XML end marker, controls
 // that XML forbids and a byte that is no UTF-8; a message without an id,
-// and a newer one that repeats an id.
+// and a newer one that repeats an id and has a bare carriage return in a
+// body line (raw, an XML parser would read it as a line end).
 const std::string hostile_mailbox =
     "From mallory@example.org Mon Jun 15 08:05:09 1998\n"
     "From: mallory@example.org (Mallory & 'Co' ]]> /name> \x07" "bel\xff)\n"
@@ -73,7 +74,8 @@ const std::string hostile_mailbox =
     "Subject: Repeated id\n"
     "Message-Id: <dup%id/1@example.org>\n"
     "\n"
-    "R\xc3\xa9sum\xc3\xa9\n";
+    "R\xc3\xa9sum\xc3\xa9\n"
+    "hello\rworld\n";
 
 }  // namespace
 
@@ -86,7 +88,7 @@ TEST(Feed, HostileFieldsReadBackExactly) {
   EXPECT_EQ(first_difference(
                 "[\"a&b\", \"urn:corvane:a%26b\", \"1998-06-16T10:00:00Z\"]\n"
                 "[\"mid:dup%25id%2F1@example.org\", \"Repeated id\", \"Late\", \"late@example.org\", "
-                "\"1998-06-16T10:00:00Z\", \"0002.html\", \"R\\u00e9sum\\u00e9\"]\n"
+                "\"1998-06-16T10:00:00Z\", \"0002.html\", \"R\\u00e9sum\\u00e9\\nhello\\rworld\"]\n"
                 "[\"urn:corvane:a%26b:0000.html\", \"</title><entry>\\\"x\\\" 'y' &amp; ]]> bell esc[31m "
                 "\\ufffd end\", \"Mallory & 'Co' ]]> /name> bel\\ufffd\", \"mallory@example.org\", "
                 "\"1998-06-15T08:05:09Z\", \"0000.html\", \"Line one <b>&amp;</b>\\nLine two control\\n-- \\nsig\"]\n"

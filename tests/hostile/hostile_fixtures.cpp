@@ -72,10 +72,11 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
       // bogus, unknown and markup-spelling charsets, an RFC 2231
       // continuation flood, file names that are paths, devices, markup or
       // 2,000 characters long, content types that lie, and an HTML part
-      // with script and cid: links to parts that do not exist.
+      // with script and cid: links to parts that do not exist, beside an
+      // image without a name, listed under its saved name.
       {"mime",
        {{"canaryX0"}, {"canaryX1"}, {"canaryX2"}, {"canaryX3"}, {"canaryX4", "canaryX4b", "canaryX4c"},
-        {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8"}},
+        {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8", "0008-1.png"}},
        {},
        1},
   };

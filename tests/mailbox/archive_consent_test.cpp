@@ -23,6 +23,7 @@ TEST(refuses_archiving, NamesAndValuesInAnyCase) {
       {"Restrict: no-external-archive\n", true},
       {"restrict: NO-EXTERNAL-ARCHIVE, no-forward\n", true},
       {"Restrict: no-forward,no-external-archive\n", true},
+      {"Restrict: foo\tno-external-archive\n", true},
       {"Restrict: no-forward\n", false},
       {"Restrict: no-external-archives\n", false},
       {"From: yes@example.org\n", false},

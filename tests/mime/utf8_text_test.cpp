@@ -36,6 +36,7 @@ TEST(Utf8Text, CharsetsConvertToUtf8) {
       {"invalid utf-8", "a\xFF", "UTF-8", "a\xEF\xBF\xBD"},
       {"undeclared valid utf-8", "caf\xC3\xA9", "", "caf\xC3\xA9"},
       {"undeclared 8-bit", "caf\xE9", "us-ascii", "caf\xC3\xA9"},
+      {"undeclared 8-bit is windows-1252", "\x93hi\x94", "", "\xE2\x80\x9Chi\xE2\x80\x9D"},
       {"unknown charset, 8-bit", "caf\xE9", "x-no-such-charset", "caf\xEF\xBF\xBD"},
       {"unknown charset, utf-8", "caf\xC3\xA9", "x-no-such-charset", "caf\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"utf-7 spells markup in ascii", "+ADw-b+AD4-", "utf-7", "<b>"},

@@ -71,13 +71,16 @@ class search_index_test : public testing::Test {
 }  // namespace
 
 TEST_F(search_index_test, PartsHoldPostingsNewestFirstWordListsAndRows) {
-  // Date numbers: Jun 15 08:05:09 1998 is 897984309; the other message is
-  // a day older, so the newer page 0 comes first.
+  // Date numbers: Jun 15 08:05:09 1998 is 897984309; the second message is
+  // a day older, so the newer page 0 comes first. The third holds neither
+  // word; the quotes and backslash of its Date comment stay data in its row.
   convert(
       "From a@example.org Mon Jun 15 08:05:09 1998\n"
       "From: Ann <a@example.org>\nSubject: Hello \"you\" <b>\nDate: Mon, 15 Jun 1998\n\nhello\n\n"
       "From b@example.org Sun Jun 14 08:05:09 1998\n"
-      "From: Bo\xcc <b@example.org>\nSubject: Other\n\nHELLO hell\n> quoted\n");
+      "From: Bo\xcc <b@example.org>\nSubject: Other\n\nHELLO hell\n> quoted\n"
+      "From c@example.org Tue Jun 16 08:05:09 1998\n"
+      "From: Cy <c@example.org>\nSubject: Third\nDate: Tue, 16 Jun 1998 (a \"b\" \\c)\n\nthird\n");
   EXPECT_EQ(term_row(dir(), "hello"), "[\"hello\",\"897984309,0,86400,-1\"]");
   EXPECT_EQ(term_row(dir(), "hell"), "[\"hell\",\"897897909,1\"]");
   EXPECT_EQ(term_row(dir(), "quoted"), "");
@@ -86,7 +89,8 @@ TEST_F(search_index_test, PartsHoldPostingsNewestFirstWordListsAndRows) {
   EXPECT_EQ(read_file(dir() + "/search/m-0.js"),
             "cv_part(\"m-0\",[\n"
             "[0,\"Hello \\u0022you\\u0022 \\u003cb\\u003e\",\"Ann\",\"Mon, 15 Jun 1998\"],\n"
-            "[1,\"Other\",\"Bo\\ufffd\",\"(no date)\"]\n"
+            "[1,\"Other\",\"Bo\\ufffd\",\"(no date)\"],\n"
+            "[2,\"Third\",\"Cy\",\"Tue, 16 Jun 1998 (a \\u0022b\\u0022 \\u005cc)\"]\n"
             "]);\n");
 }
 
