@@ -22,7 +22,7 @@ constexpr index_kind all_kinds[] = {index_kind::date, index_kind::thread, index_
 bool is_set(const std::string& value) { return value != "NONE"; }
 
 // "<li> <b>Messages sorted by:</b> " and links to the three other indexes.
-void append_sorted_by(std::string& out, index_kind self) {
+void append_sorted_by(std::string& out, index_kind self, const std::string& up) {
   out += "<li> <b>Messages sorted by:</b> ";
   for (index_kind kind : all_kinds) {
     if (kind == self) continue;
@@ -32,14 +32,15 @@ void append_sorted_by(std::string& out, index_kind self) {
     out += index_word(kind);
     out += " ]</a>";
   }
-  if (settings.search != 0) out += std::string("<a href=\"") + search_page_file + "\">[ search ]</a>";
+  if (settings.search != 0)
+    out += "<a href=\"" + up + search_page_file + "\">[ search ]</a>";
   out += '\n';
 }
 
-void append_other_archives(std::string& out, const std::string& archives) {
+void append_other_archives(std::string& out, const std::string& archives, const std::string& up) {
   if (!is_set(archives)) return;
   out += "<li> <b><a href=\"";
-  out += archives;
+  out += url_from(up, archives);
   out += "\">Other mail archives</a></b>\n";
 }
 
@@ -80,41 +81,50 @@ const std::string& index_file(index_kind kind) {
 }
 
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
-                       const std::string& archives, const std::string& about) {
+                       const std::string& archives, const std::string& about,
+                       const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
+  const std::string& up = source->up;
   std::string_view word = index_word(kind);
   if (settings.mime != 0) out += byte_order_mark;
   out += "<title>" + label + " by ";
   out += word;
   out += "</title>\n";
   if (kind == index_kind::date && settings.feed != 0)
-    out += std::string("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"") +
-           feed_file + "\">\n";
+    out += "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + up + feed_file +
+           "\">\n";
   out += "<a name=\"start\"><h1>" + label + " by ";
   out += word;
   out += "</h1></a>\n<ul>\n";
-  if (is_set(about)) out += "<li> <b><a href=\"" + about + "\">About this archive</a></b>\n";
+  if (is_set(about))
+    out += "<li> <b><a href=\"" + url_from(up, about) + "\">About this archive</a></b>\n";
+  if (!up.empty()) out += "<li> <b><a href=\"" + up + "index.html\">All volumes</a></b>\n";
   if (has_end_anchor(kind) && settings.reverse == 0)
     out += "<li> <b><a href=\"#end\">Most recent messages</a></b>\n";
-  append_sorted_by(out, kind);
-  append_other_archives(out, archives);
+  append_sorted_by(out, kind, up);
+  append_other_archives(out, archives, up);
   out += "</ul>\n<p>\n";
-  out += "<b>Starting:</b> <i>" + seconds_to_date(store.oldest_seconds) + "</i><br>\n";
-  out += "<b>Ending:</b> <i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
-  out += "<b>Messages:</b> " + std::to_string(store.last_message_number + 1) + "\n<p>\n";
+  out += "<b>Starting:</b> <i>" + seconds_to_date(source->oldest_seconds) + "</i><br>\n";
+  out += "<b>Ending:</b> <i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
+  out += "<b>Messages:</b> " + std::to_string(source->count) + "\n<p>\n";
   out += "<ul>\n";
 }
 
-void append_index_tail(std::string& out, index_kind kind, const std::string& archives) {
+void append_index_tail(std::string& out, index_kind kind, const std::string& archives,
+                       const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
   out += "</ul>\n<p>\n";
   if (has_end_anchor(kind))
     out += "<a name=\"end\"><b>Last message date:</b></a> ";
   else
     out += "<b>Last message date:</b> ";
-  out += "<i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
+  out += "<i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
   out += "<b>Archived on:</b> <i>" + current_time_text() + "</i><p>\n";
   out += "<ul>\n";
-  append_sorted_by(out, kind);
-  append_other_archives(out, archives);
+  append_sorted_by(out, kind, source->up);
+  append_other_archives(out, archives, source->up);
   out += "</ul>\n<p>\n";
   write_footer(out);
 }
@@ -161,8 +171,9 @@ void append_anchor(std::string& out, int number, std::string_view text) {
 }
 
 void append_message_line(std::string& out, int number, std::string_view subject,
-                         std::string_view name) {
+                         std::string_view name, std::string_view up) {
   out += "<li> <a href=\"";
+  out += up;
   out += page_name(number);
   out += "\"><b>";
   append_escaped_html(out, subject);
