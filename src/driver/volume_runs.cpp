@@ -11,7 +11,11 @@
 #include "archive_dir/mapped_file.h"
 #include "archive_dir/page_names.h"
 #include "driver/volume_layout.h"
+#include "feed/feed_writer.h"
 #include "indexes/volume_list.h"
+#include "mailbox/extract.h"
+#include "search/search_index.h"
+#include "search/search_page.h"
 #include "mailbox/reader.h"
 #include "page_format/page_lines.h"
 #include "pages/article_writer.h"
@@ -230,6 +234,23 @@ void patch_older_pages(const archive_view& view, std::int32_t n, const message_f
   }
 }
 
+// Enters messages 0 to n - 1 in the store with the fields their tables
+// hold and the placeholder body old messages get.
+void store_every_message(const other_volumes& volumes, std::int32_t n) {
+  std::vector<message_fields> fields(static_cast<std::size_t>(n));
+  for (const volume_table& table : volumes.tables)
+    for (std::size_t k = 0; k < table.size(); ++k)
+      if (table.number(k) >= 0 && table.number(k) < n)
+        fields[static_cast<std::size_t>(table.number(k))] = table.fields(k);
+  body_builder builder;
+  builder.append_body_line("");
+  message_body body = keep_body(store.bodies, builder);
+  for (std::int32_t m = 0; m < n; ++m) {
+    insert_message(m, std::move(fields[static_cast<std::size_t>(m)]), body);
+    insert_sorted_all(m, strip_reply_prefix(fetch_message(m)->fields.subject));
+  }
+}
+
 void print_read_count(std::size_t count) {
   if (settings.progress == 0) return;
   std::printf("Reading old headers...    \b\b\b\b%4zu articles.\n", count);
@@ -260,20 +281,25 @@ void run_volume_update(unsigned workers) {
     if (!others->open(*catalog))
       fatal_error(format_text("Couldn't read the volumes of \"%s\".", settings.dir.c_str()));
   }
+  // The feed and the search index are made from a store of every message:
+  // with either on, the fields of every message come from the tables.
+  bool whole_store = settings.feed != 0 || settings.search != 0;
+  auto n = static_cast<std::int32_t>(catalog->messages());
   reset_store();
-  store.last_message_number = 0;
-  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0 || fetch_message(0) == nullptr) {
+  if (whole_store) store_every_message(*others, n);
+  store.last_message_number = whole_store ? n : 0;
+  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0 ||
+      fetch_message(store.last_message_number) == nullptr) {
     // Refused or empty: the archive stays exactly as it was.
     unlock_archive(lock);
     return;
   }
-  message_entry fresh = *fetch_message(0);
+  message_entry fresh = *fetch_message(store.last_message_number);
   std::string name = volume_of(fresh.fields);
   volume_entry* entry = catalog->find(name);
   std::vector<volume_member> members;
   if (entry != nullptr) members = volume_members(*catalog, *entry, others->map.bytes());
   print_read_count(members.size());
-  auto n = static_cast<std::int32_t>(catalog->messages());
   fresh.number = n;
   members.push_back({n, fresh.fields, {}});
   auto volume = std::make_unique<volume_messages>(members, settings.reverse != 0);
@@ -314,5 +340,11 @@ void run_volume_update(unsigned workers) {
   publish_volume_catalog(settings.dir, *catalog);
   write_volume_list(settings.dir, *catalog, setting_period(), settings.label, settings.archives,
                     settings.about);
+  if (settings.feed != 0) write_feed(settings.dir, settings.label, n);
+  if (settings.search != 0) {
+    make_search_folder(settings.dir);
+    add_to_search_index(settings.dir, n, postings_per_page);
+    write_search_page(settings.dir, settings.label);
+  }
   unlock_archive(lock);
 }
