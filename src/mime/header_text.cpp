@@ -146,6 +146,10 @@ std::string decode_header_text(std::string_view raw) {
   return blank_controls(valid_utf8(decode_words(raw)));
 }
 
+bool library_decodes_alike(std::string_view raw) {
+  return blank_controls(valid_utf8(library_decoded(std::string(raw)))) == decode_header_text(raw);
+}
+
 std::string clean_header_text(std::string_view raw) {
   return blank_controls(convert_to_utf8(raw, ""));
 }

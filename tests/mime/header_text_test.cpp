@@ -34,3 +34,18 @@ TEST(HeaderText, EncodedWordsWithBlanksDecodeWhenValid) {
   }
 }
 
+// Where the library's own decoding of a name would differ from ours.
+TEST(HeaderText, LibraryDecodesAlikeSaveForItsKnownFaults) {
+  struct {
+    const char* raw;
+    bool alike;
+  } cases[] = {
+      {"Carla Ruiz <c@x.org>", true},
+      {"=?iso-8859-1?Q?Ren=E9_Dupr=E9?= <r@x.fr>", true},
+      {"=?ISO-8859-1?Q? L=E9o=20Tranchevent?= <l@x.org>", true},
+      {"caf\xE9 <c@x.org>", true},
+      {"=?UTF-8?B?R3I=?==?UTF-8?B?w7w=?= <a@x.org>", false},
+      {"=?utf-8?Q?caf=E9 au lait?= <a@x.org>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(library_decodes_alike(c.raw), c.alike) << c.raw;
+}
