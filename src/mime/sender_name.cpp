@@ -50,21 +50,37 @@ std::size_t comment_end(std::string_view text, std::size_t open) {
   return none;
 }
 
-// The text inside the first comment of `raw` (a "(" outside a quoted
-// string), trimmed, and inside the comment it holds while it holds
-// nothing else; nullopt without a closed comment.
-std::optional<std::string_view> first_comment(std::string_view raw) {
+// Where the first "<" and the first "(" outside quoted strings and
+// comments stand in a From value; npos for one that is not there.
+struct top_level_marks {
+  std::size_t angle = none;
+  std::size_t comment = none;
+};
+
+top_level_marks find_marks(std::string_view raw) {
+  top_level_marks marks;
   bool quoted = false;
-  std::size_t open = none;
-  for (std::size_t at = 0; at < raw.size() && open == none; ++at) {
-    if (raw[at] == '\\')
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    char c = raw[at];
+    if (c == '\\') {
       ++at;
-    else if (raw[at] == '"')
+    } else if (c == '"') {
       quoted = !quoted;
-    else if (raw[at] == '(' && !quoted)
-      open = at;
+    } else if (!quoted && c == '<' && marks.angle == none) {
+      marks.angle = at;
+    } else if (!quoted && c == '(') {
+      if (marks.comment == none) marks.comment = at;
+      at = comment_end(raw, at);
+      if (at == none) break;
+    }
   }
-  if (open == none) return std::nullopt;
+  return marks;
+}
+
+// The text inside the comment opened at `open`, trimmed, and inside the
+// comment it holds while it holds nothing else; nullopt when it is never
+// closed.
+std::optional<std::string_view> comment_text(std::string_view raw, std::size_t open) {
   std::size_t close = comment_end(raw, open);
   if (close == none) return std::nullopt;
   std::string_view inside = trimmed(raw.substr(open + 1, close - open - 1));
@@ -83,8 +99,9 @@ std::string unquoted_pairs(std::string_view text) {
   return out;
 }
 
-std::string comment_name(std::string_view raw) {
-  std::optional<std::string_view> comment = first_comment(raw);
+std::string comment_name(std::string_view raw, std::size_t open) {
+  if (open == none) return {};
+  std::optional<std::string_view> comment = comment_text(raw, open);
   if (!comment) return {};
   return std::string(trimmed(decode_header_text(unquoted_pairs(*comment))));
 }
@@ -92,11 +109,12 @@ std::string comment_name(std::string_view raw) {
 }  // namespace
 
 std::string sender_name(std::string_view raw) {
-  if (raw.find('<') != none) {
+  top_level_marks marks = find_marks(raw);
+  if (marks.angle != none) {
     std::optional<std::string> shown = library_name(raw);
     if (!shown) return {};
     std::string name(trimmed(blank_controls(valid_utf8(*shown))));
     if (!name.empty()) return library_decodes_alike(raw) ? name : std::string();
   }
-  return comment_name(raw);
+  return comment_name(raw, marks.comment);
 }

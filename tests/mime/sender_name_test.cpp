@@ -27,7 +27,8 @@ TEST(SenderName, DisplayNameElseCommentElseNothing) {
       {"a comment holding two comments", "u at x.org ((A) (B))", "(A) (B)"},
       {"encoded comment", "rene at x.fr (=?iso-8859-1?Q?Ren=E9?=)", "Ren\xC3\xA9"},
       {"quoted parenthesis in a comment", "a@x.org (Ren\\) x)", "Ren) x"},
-      {"a quoted string before the comment", "\"a (b\" u at x.org (Ann)", "Ann"},
+      {"a quoted string before the comment", "\"a (b <c\" u at x.org (Ann)", "Ann"},
+      {"brackets inside a comment", "u at x.org (<b>Bo</b> (x))", "<b>Bo</b> (x)"},
       {"comment after an address in brackets", "<a@x.org> (Ann)", "Ann"},
       {"comment after a quoted name", "\"Ann\" (work) <a@x.org>", "Ann"},
       // Nothing: the caller keeps the name it took.
