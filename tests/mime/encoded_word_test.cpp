@@ -23,7 +23,7 @@ TEST(EncodedWord, StrictDecodingToleratesBlanksOnly) {
       {"= at the end", "utf-8", 'Q', "a b=", std::nullopt},
       {"character outside base64", "utf-8", 'B', "Q2F*m w6k=", std::nullopt},
       {"letters after padding", "utf-8", 'B', "Q2E= Q2E=", std::nullopt},
-      {"one letter past whole groups", "utf-8", 'B', "Q2Fm w", std::nullopt},
+      {"one letter past whole groups", "iso-8859-1", 'B', "Q2Fm w", std::nullopt},
       {"unknown encoding", "utf-8", 'X', "a b", std::nullopt},
       {"unknown charset", "x-no-such-charset", 'Q', "a b", std::nullopt},
       {"NUL", "utf-8", 'Q', "a=00 b", std::nullopt},

@@ -12,6 +12,7 @@ TEST(HeaderText, EncodedWordsWithBlanksDecodeWhenValid) {
   } cases[] = {
       {"Q word with blanks", "=?ISO-8859-1?Q? L=E9o=20Tranchevent?=", " L\xC3\xA9o Tranchevent"},
       {"B word with blanks", "=?utf-8?B?Q2Fm w6k=?=", "Caf\xC3\xA9"},
+      {"B word with blanks, unpadded", "=?utf-8?B?Q2Fm w6k?=", "Caf\xC3\xA9"},
       {"between plain words", "Re: =?utf-8?Q?caf=C3=A9 au?= lait", "Re: caf\xC3\xA9 au lait"},
       {"adjacent to a word without blanks", "=?utf-8?Q?a b?= =?utf-8?Q?c?=", "a bc"},
       {"in a comment", "u at x.org (=?iso-8859-1?Q?Ren=E9 D?=)", "u at x.org (Ren\xC3\xA9 D)"},
@@ -21,6 +22,7 @@ TEST(HeaderText, EncodedWordsWithBlanksDecodeWhenValid) {
       {"bad escape, as written", "x =?utf-8?Q?a=G1 b?= y", "x =?utf-8?Q?a=G1 b?= y"},
       {"blank in the charset, as written", "=?utf 8?Q?ab?=", "=?utf 8?Q?ab?="},
       {"never ended, as written", "=?utf-8?Q?a b", "=?utf-8?Q?a b"},
+      {"a question mark in the text, as written", "=?utf-8?Q?a b? c?=", "=?utf-8?Q?a b? c?="},
       {"a broken word before a good one", "=?utf-8?Q?a b =?utf-8?Q?c?=", "=?utf-8?Q?a b c"},
       {"unknown charset, as written", "=?x-no-such?Q?a b?=", "=?x-no-such?Q?a b?="},
       {"next to plain text", "Ren=?iso-8859-1?Q?=E9?= and caf=?utf-8?Q?=C3=A9?=!",
