@@ -4,6 +4,7 @@
 
 #include "mailbox/extract.h"
 #include "mime/header_text.h"
+#include "mime/sender_name.h"
 #include "mime/utf8_text.h"
 
 namespace {
@@ -63,6 +64,8 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
       found.date_seen = true;
     } else if (is_header(header.name, "From")) {
       extract_sender(header_line("From", decode_header_text(header.value)), fields.name, fields.email);
+      std::string name = sender_name(header.value);
+      if (!name.empty()) fields.name = std::string(cut_utf8(name, max_name));
       fields.name = whole_characters(fields.name);
       fields.email = whole_characters(fields.email);
     } else if (is_header(header.name, "Message-Id")) {

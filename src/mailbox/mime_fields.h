@@ -3,7 +3,9 @@
 //
 // Header names match in any letter case and folded headers are unfolded.
 // Subject and From are decoded (encoded words, 8-bit text) to UTF-8; no
-// value holds a control character. Values are taken with the same
+// value holds a control character. The sender's name is the one
+// sender_name reads, when it reads one, else what the plain-mail
+// extraction takes from the decoded From line. Values are taken with the same
 // forgiving extraction as plain mail and cut at the same bounds, counted
 // in bytes but never inside a UTF-8 sequence.
 #ifndef CORVANE_MAILBOX_MIME_FIELDS_H

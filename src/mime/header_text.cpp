@@ -1,5 +1,8 @@
 #include "mime/header_text.h"
 
+#include <optional>
+
+#include "mime/encoded_word.h"
 #include "mime/mime_library.h"
 #include "mime/utf8_text.h"
 
@@ -22,17 +25,33 @@ std::string library_decoded(const std::string& text) {
   return owned_text(g_mime_utils_header_decode_text(mime_parser_options(), text.c_str()));
 }
 
-// The end of the encoded word ("=?charset?X?text?=") that starts at
-// `start`, or npos when none does.
-std::size_t encoded_word_end(std::string_view raw, std::size_t start) {
+bool has_blank(std::string_view text) { return text.find_first_of(" \t") != std::string_view::npos; }
+
+// An encoded word ("=?charset?X?text?=") found in a header value.
+struct encoded_word {
+  std::size_t end = std::string_view::npos;  // npos: no word starts there
+  // The decoded text of a word whose text holds blanks; such a word is
+  // decoded here, the others by the library.
+  std::optional<std::string> spaced_text;
+};
+
+// The encoded word that starts at `start`. A word whose text holds blanks
+// counts only when it decodes to text valid in its charset; anywhere else
+// a blank ends the word.
+encoded_word encoded_word_at(std::string_view raw, std::size_t start) {
   std::size_t charset_end = raw.find('?', start + 2);
-  if (charset_end == std::string_view::npos || charset_end + 2 >= raw.size()) return std::string_view::npos;
-  if (raw[charset_end + 2] != '?') return std::string_view::npos;
+  if (charset_end == std::string_view::npos || charset_end + 2 >= raw.size()) return {};
+  if (raw[charset_end + 2] != '?') return {};
   std::size_t text_end = raw.find("?=", charset_end + 3);
-  if (text_end == std::string_view::npos) return std::string_view::npos;
-  std::string_view inside = raw.substr(start, text_end - start);
-  if (inside.find_first_of(" \t") != std::string_view::npos) return std::string_view::npos;
-  return text_end + 2;
+  if (text_end == std::string_view::npos) return {};
+  if (has_blank(raw.substr(start, charset_end + 3 - start))) return {};
+  std::string_view text = raw.substr(charset_end + 3, text_end - charset_end - 3);
+  if (!has_blank(text)) return {text_end + 2, std::nullopt};
+  if (text.find('?') != std::string_view::npos) return {};
+  std::string_view charset = raw.substr(start + 2, charset_end - start - 2);
+  std::optional<std::string> decoded = decode_word_strictly(charset, raw[charset_end + 1], text);
+  if (!decoded) return {};
+  return {text_end + 2, std::move(decoded)};
 }
 
 bool is_white(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
@@ -47,12 +66,12 @@ std::string decode_words(std::string_view raw) {
   std::size_t at = 0;
   while (at < raw.size()) {
     std::size_t start = raw.find("=?", at);
-    std::size_t end = start == std::string_view::npos ? start : encoded_word_end(raw, start);
     if (start == std::string_view::npos) {
       out += library_decoded(std::string(raw.substr(at)));
       break;
     }
-    if (end == std::string_view::npos) {
+    encoded_word word = encoded_word_at(raw, start);
+    if (word.end == std::string_view::npos) {
       out += library_decoded(std::string(raw.substr(at, start + 2 - at)));
       after_word = false;
       at = start + 2;
@@ -60,9 +79,12 @@ std::string decode_words(std::string_view raw) {
     }
     std::string_view gap = raw.substr(at, start - at);
     if (!(after_word && is_white(gap))) out += library_decoded(std::string(gap));
-    out += library_decoded(std::string(raw.substr(start, end - start)));
+    if (word.spaced_text)
+      out += *word.spaced_text;
+    else
+      out += library_decoded(std::string(raw.substr(start, word.end - start)));
     after_word = true;
-    at = end;
+    at = word.end;
   }
   return out;
 }
@@ -122,6 +144,10 @@ bool is_header(std::string_view name, std::string_view wanted) {
 
 std::string decode_header_text(std::string_view raw) {
   return blank_controls(valid_utf8(decode_words(raw)));
+}
+
+bool library_decodes_alike(std::string_view raw) {
+  return blank_controls(valid_utf8(library_decoded(std::string(raw)))) == decode_header_text(raw);
 }
 
 std::string clean_header_text(std::string_view raw) {

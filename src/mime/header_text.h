@@ -37,6 +37,14 @@ bool is_header(std::string_view name, std::string_view wanted);
 // Example: "=?iso-8859-1?Q?Ren=E9?= <r@x>" -> "René <r@x>".
 std::string decode_header_text(std::string_view raw);
 
+// True when the MIME library, decoding all the encoded words of `raw` in one
+// pass as it does in the names its address parser reads, gives what
+// decode_header_text gives. It does not
+// for adjacent base64 words of which the first ends in "=" padding (the
+// library loses the second), nor for a word whose text holds blanks and is
+// not valid in its charset (the library decodes it all the same).
+bool library_decodes_alike(std::string_view raw);
+
 // A header value that carries no encoded words (an id, a date) as one line
 // of UTF-8 text: 8-bit bytes and control characters as decode_header_text
 // treats them.

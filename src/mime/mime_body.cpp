@@ -1,31 +1,16 @@
 #include "mime/mime_body.h"
 
+#include "mime/content_type.h"
 #include "mime/mime_library.h"
 #include "mime/saved_names.h"
 #include "mime/utf8_text.h"
 
 namespace {
 
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-// "type/subtype" in lower case; text/plain for a part that names none.
+// "type/subtype" in lower case, as content_type_of reads it, fit to show.
 std::string type_of(GMimeObject* object) {
-  GMimeContentType* type = g_mime_object_get_content_type(object);
-  const char* media = type == nullptr ? nullptr : g_mime_content_type_get_media_type(type);
-  const char* sub = type == nullptr ? nullptr : g_mime_content_type_get_media_subtype(type);
-  if (media == nullptr || sub == nullptr) return "text/plain";
-  std::string text = lower_case(std::string(media) + "/" + sub);
+  std::string text = content_type_of(object).type;
   return std::string(cut_utf8(blank_controls(valid_utf8(text)), max_shown_type));
-}
-
-std::string charset_of(GMimeObject* object) {
-  const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
-  return charset == nullptr ? std::string() : std::string(charset);
 }
 
 bool is_attachment_disposition(GMimeObject* object) {
@@ -171,7 +156,7 @@ void body_walker::walk_message(GMimeMessage* message, int depth, const std::stri
 }
 
 void body_walker::show(GMimePart* part, const std::string& type, const std::string& quote) {
-  std::string text = convert_to_utf8(decoded_content(part), charset_of(GMIME_OBJECT(part)));
+  std::string text = convert_to_utf8(decoded_content(part), content_type_of(GMIME_OBJECT(part)).charset);
   if (type == "text/html")
     add_section(section_kind::html, std::move(text));
   else

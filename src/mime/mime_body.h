@@ -1,14 +1,16 @@
 // The body of a MIME message as the page writer shows it: the sections of
 // text and HTML to render, and the parts to save as files.
 //
-// The message is walked part by part: text/plain (and text/enriched) parts
-// are shown as text, text/html parts as HTML; of a multipart/alternative
-// only the text/plain alternative is shown, or the HTML one when there is
-// none; a message/rfc822 part is shown as a quoted message (its From, Date
-// and Subject, then its text, every line behind "> "); every other part,
-// and every part with a file name, is an attachment. Multiparts and
-// enclosed messages are followed max_mime_depth levels deep; a deeper one
-// is listed as an attachment that is not saved.
+// The message is walked part by part, each with the type content_type_of
+// reads (text/plain where the Content-Type names no subtype or cannot be
+// read): text/plain (and text/enriched) parts are shown as text, text/html
+// parts as HTML; of a multipart/alternative only the text/plain alternative
+// is shown, or the HTML one when there is none; a message/rfc822 part is
+// shown as a quoted message (its From, Date and Subject, then its text,
+// every line behind "> "); every other part, and every part with a file
+// name, is an attachment. Multiparts and enclosed messages are followed
+// max_mime_depth levels deep; a deeper one is listed as an attachment that
+// is not saved.
 #ifndef CORVANE_MIME_MIME_BODY_H
 #define CORVANE_MIME_MIME_BODY_H
 

@@ -33,8 +33,9 @@ bool is_undeclared(std::string_view charset) {
   return charset.empty() || same_name(charset, "us-ascii");
 }
 
-// Converts with iconv, one U+FFFD for each byte iconv cannot read.
-std::string convert_with(GIConv converter, std::string_view bytes) {
+// Converts with iconv, one U+FFFD for each byte iconv cannot read;
+// `exact` is cleared when there was one.
+std::string convert_with(GIConv converter, std::string_view bytes, bool& exact) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   char* in = const_cast<char*>(bytes.data());
@@ -48,6 +49,7 @@ std::string convert_with(GIConv converter, std::string_view bytes) {
     if (done != static_cast<gsize>(-1)) continue;
     if (errno == E2BIG) continue;
     // An invalid or cut-off sequence: one replacement, and on after it.
+    exact = false;
     out += replacement_character;
     ++in;
     --in_left;
@@ -61,16 +63,26 @@ std::string convert_with(GIConv converter, std::string_view bytes) {
 }
 
 // The bytes as UTF-8 through iconv; nullopt when iconv knows no such
-// charset.
-std::optional<std::string> convert_named(std::string_view bytes, const std::string& charset) {
+// charset. `exact` is cleared when a byte was not valid in the charset.
+std::optional<std::string> convert_named(std::string_view bytes, const std::string& charset,
+                                         bool& exact) {
   mime_parser_options();  // the charset tables are set up by the library's start
   GIConv converter = reinterpret_cast<GIConv>(g_mime_iconv_open("UTF-8", charset.c_str()));
   if (converter == reinterpret_cast<GIConv>(-1)) return std::nullopt;
-  std::string out = convert_with(converter, bytes);
+  std::string out = convert_with(converter, bytes, exact);
   g_mime_iconv_close(reinterpret_cast<iconv_t>(converter));
   // iconv writes what the charset maps to, which is valid UTF-8; checking
-  // keeps a converter's oddity from reaching a page.
-  return valid_utf8(out);
+  // keeps a converter's oddity (and a NUL) from reaching a page.
+  if (!is_valid_utf8(out)) {
+    exact = false;
+    return valid_utf8(out);
+  }
+  return out;
+}
+
+std::optional<std::string> convert_named(std::string_view bytes, const std::string& charset) {
+  bool exact = true;
+  return convert_named(bytes, charset, exact);
 }
 
 // The ASCII of `bytes`, every other byte (and NUL) as U+FFFD.
@@ -148,6 +160,19 @@ std::string convert_to_utf8(std::string_view bytes, std::string_view charset) {
   }
   if (is_valid_utf8(bytes)) return std::string(bytes);
   return convert_named(bytes, "windows-1252").value_or(ascii_only(bytes));
+}
+
+std::optional<std::string> convert_exactly(std::string_view bytes, std::string_view charset) {
+  // iconv reads an empty name as the locale's charset.
+  if (charset.empty()) return std::nullopt;
+  if (same_name(charset, "utf-8") || same_name(charset, "utf8")) {
+    if (!is_valid_utf8(bytes)) return std::nullopt;
+    return std::string(bytes);
+  }
+  bool exact = true;
+  std::optional<std::string> converted = convert_named(bytes, std::string(charset), exact);
+  if (!converted || !exact) return std::nullopt;
+  return converted;
 }
 
 std::string_view cut_utf8(std::string_view text, std::size_t max_bytes) {

@@ -7,6 +7,7 @@
 #define CORVANE_MIME_UTF8_TEXT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ std::string valid_utf8(std::string_view text);
 // as windows-1252. In a charset unknown to iconv only ASCII is read; every
 // other byte becomes U+FFFD. Names are matched without regard to case.
 std::string convert_to_utf8(std::string_view bytes, std::string_view charset);
+
+// `bytes`, written in `charset`, as UTF-8 when every byte is valid in the
+// charset and the text holds no NUL; nullopt otherwise, and for a charset
+// that is empty or unknown to iconv. Names are matched without regard to
+// case. Example: ("caf\xE9", "iso-8859-1") -> "caf\u00e9";
+// ("caf\xE9", "utf-8") -> nullopt.
+std::optional<std::string> convert_exactly(std::string_view bytes, std::string_view charset);
 
 // The longest start of valid UTF-8 `text` of at most `max_bytes` bytes that
 // ends on a character boundary. Example: cut_utf8("caf\u00e9", 4) -> "caf".

@@ -196,6 +196,40 @@ TEST(HostileArchive, MalformedInputIsReadAsMeant) {
   }
 }
 
+// The last pages of the modern-mail fixture, read as meant and escaped: a
+// bare content type is text in the charset it names (an "html" one too,
+// never HTML) and is not saved; the name comes from nested comments, cut at
+// its bound; a forwarded quoted name keeps its parentheses; an encoded word
+// with blanks is decoded, a broken one left as written.
+TEST(HostileArchive, ModernMailDetailsAreReadAsMeant) {
+  scoped_temp_dir home;
+  std::string dir = home.file("mime");
+  hostile_fixture mime = {"mime", {}, {}, 1};
+  ASSERT_EQ(convert_mailbox(fixture_mailbox(mime), dir, body_renderings().front(), home.path(), 1).status, 0);
+  struct {
+    const char* label;
+    int page;
+    std::string expected;  // a text the page holds
+  } cases[] = {
+      {"a bare type in its charset", 9, "\ncanaryX9 &lt;script&gt;document.title='PWNED'&lt;/script&gt;<br>\n"},
+      {"a bare html type is text", 9, "\n&lt;p&gt;canaryX9b&lt;/p&gt;&lt;script&gt;document.title='PWNED'"},
+      {"the name in nested comments", 10,
+       "<!-- name=\"&lt;script&gt;document.title='PWNED'&lt;/script&gt; (--&gt; &lt;img src=x "
+       "onerror=\"document.title\" -->\n"},
+      {"a forwarded quoted name", 10,
+       "<i>&gt; From: \"Eve --&gt; &lt;script&gt;document.title='PWNED'&lt;/script&gt; (x)\" &lt;"},
+      {"encoded words with blanks", 11,
+       "<!-- subject=\"&lt;script&gt; document.title='PWNED' &lt;/script&gt; "
+       "=?utf-8?Q?&lt;i&gt;caf=E9 x&lt;/i&gt;?=\" -->\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_NE(read_file(dir + "/" + page_file(static_cast<std::size_t>(c.page))).find(c.expected),
+              std::string::npos);
+  }
+  for (const std::string& name : file_names(dir)) EXPECT_FALSE(name.starts_with("0009-")) << name;
+}
+
 // A thread as long as the mailbox: nothing recurses as deep as the chain.
 TEST(HostileArchive, ReplyChainOfTwoThousandMessages) {
   constexpr int count = 2000;

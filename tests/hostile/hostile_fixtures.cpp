@@ -71,12 +71,16 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
       // words, a boundary that never closes, nesting deeper than followed,
       // bogus, unknown and markup-spelling charsets, an RFC 2231
       // continuation flood, file names that are paths, devices, markup or
-      // 2,000 characters long, content types that lie, and an HTML part
-      // with script and cid: links to parts that do not exist, beside an
-      // image without a name, listed under its saved name.
+      // 2,000 characters long, content types that lie, an HTML part
+      // with script and cid: links to parts that do not exist beside an
+      // image without a name (listed under its saved name), bare content
+      // types (one of them "html") over markup, markup and "-->" in nested
+      // comments and quoted names, and encoded words with blanks that
+      // spell markup.
       {"mime",
        {{"canaryX0"}, {"canaryX1"}, {"canaryX2"}, {"canaryX3"}, {"canaryX4", "canaryX4b", "canaryX4c"},
-        {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8", "0008-1.png"}},
+        {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8", "0008-1.png"}, {"canaryX9", "canaryX9b"},
+        {"canaryX10"}, {"canaryX11"}},
        {},
        1},
   };

@@ -92,3 +92,55 @@ TEST(MimeFields, LongIdsAreCutAlikeInIdAndReference) {
   EXPECT_EQ(original.msgid.size(), max_msgid);
   EXPECT_EQ(reply.inreplyto, original.msgid);
 }
+
+// The sender's name as the MIME library's address parser reads it, or the
+// comment's text; where neither gives one, the name is taken as before.
+TEST(MimeFields, SenderNamesKeepTheirParentheses) {
+  struct {
+    const char* label;
+    std::string block;
+    std::string fields;
+  } cases[] = {
+      {"quoted name", "From: \"Lincoln, D. E. (Daniel)\" <dlincol1@example.com>\n\n",
+       "Lincoln, D. E. (Daniel)|dlincol1@example.com|-|-||"},
+      {"nested comment", "From: user at example.org (BXC (Bendix Carstensen))\n\n",
+       "BXC (Bendix Carstensen)|user|-|-||"},
+      {"a comment in a comment", "From: user at example.org ( (Ted Harding))\n\n", "Ted Harding|user|-|-||"},
+      {"encoded word with blanks", "From: =?ISO-8859-1?Q? L=E9o=20Tranchevent?= <l@x.org>\n"
+       "Subject: =?ISO-8859-1?Q? L=E9o=20Tranchevent?=\n\n",
+       "L\xC3\xA9o Tranchevent|l@x.org|L\xC3\xA9o Tranchevent|-||"},
+      {"comment after a quoted name", "From: \"Ann\" (work) <a@x.org>\n\n", "Ann|a@x.org|-|-||"},
+      {"empty quoted name", "From: \"\" <a@x.org>\n\n", "|a@x.org|-|-||"},
+      {"a name the library decodes otherwise", "From: =?UTF-8?B?R3I=?==?UTF-8?B?w7w=?= <a@x.org>\n\n",
+       "Gr\xC3\xBC|a@x.org|-|-||"},
+      {"parenthesis in a subject", "Subject: Kiln (was: oven) =?utf-8?Q?caf=C3=A9?=\n\n",
+       "(no name)|(no email)|Kiln (was: oven) caf\xC3\xA9|-||"},
+      {"broken encoded word", "Subject: =?utf-8?Q?caf=E9 au lait?=\n\n",
+       "(no name)|(no email)|=?utf-8?Q?caf=E9 au lait?=|-||"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(fields_of(c.block), c.fields);
+  }
+}
+
+// A parenthesised name is cut at the same bound as before, never inside a
+// character: n letters and "(é)" make n + 4 bytes.
+TEST(MimeFields, ParenthesisedNamesAreCutAtTheBound) {
+  std::string e_acute = "\xC3\xA9";
+  struct {
+    std::size_t letters;
+    std::string kept;
+  } cases[] = {
+      {74, std::string(74, 'a') + "(" + e_acute + ")"},
+      {75, std::string(75, 'a') + "(" + e_acute + ")"},
+      {76, std::string(76, 'a') + "(" + e_acute},
+      {77, std::string(77, 'a') + "("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letters);
+    message_fields fields;
+    extract_mime_fields("From: \"" + std::string(c.letters, 'a') + "(" + e_acute + ")\" <a@x.org>\n\n", fields);
+    EXPECT_EQ(fields.name, c.kept);
+  }
+}

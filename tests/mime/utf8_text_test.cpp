@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 TEST(Utf8Text, InvalidBytesBecomeReplacementCharacters) {
   struct {
     const char* label;
@@ -75,4 +77,31 @@ TEST(Utf8Text, ControlsAndBidiOverridesBecomeBlanks) {
   EXPECT_EQ(blank_controls("gnp.\xE2\x80\xAE" "exe"), "gnp. exe");     // U+202E
   EXPECT_EQ(blank_controls("\xE2\x81\xA6z\xE2\x80\xA8"), " z ");  // U+2066, U+2028
   EXPECT_EQ(blank_controls("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+// Exact conversion: the text only when every byte is valid in the charset.
+TEST(Utf8Text, ExactConversionRefusesInvalidBytes) {
+  struct {
+    const char* label;
+    std::string bytes;
+    const char* charset;
+    std::optional<std::string> utf8;
+  } cases[] = {
+      {"latin-1", "caf\xE9", "ISO-8859-1", "caf\xC3\xA9"},
+      {"utf-8, any case", "caf\xC3\xA9", "Utf-8", "caf\xC3\xA9"},
+      {"koi8-r", "\xF0\xD2\xC9", "koi8-r", "\xD0\x9F\xD1\x80\xD0\xB8"},
+      {"empty text", "", "utf-8", ""},
+      {"latin-1 byte in utf-8", "caf\xE9", "utf-8", std::nullopt},
+      {"utf-8 cut short", "caf\xC3", "utf8", std::nullopt},
+      {"undefined in windows-1252", "a\x81" "b", "windows-1252", std::nullopt},
+      {"8-bit in us-ascii", "caf\xE9", "us-ascii", std::nullopt},
+      {"NUL", std::string("a\0b", 3), "iso-8859-1", std::nullopt},
+      {"NUL in utf-8", std::string("a\0b", 3), "utf-8", std::nullopt},
+      {"unknown charset, ASCII text", "abc", "x-no-such-charset", std::nullopt},
+      {"no charset", "abc", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(convert_exactly(c.bytes, c.charset), c.utf8);
+  }
 }

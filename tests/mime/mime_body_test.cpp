@@ -1,0 +1,76 @@
+#include "mime/mime_body.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The body of `message` as one line: each text section as "text:..." and
+// each HTML one as "html:..." (line ends as "/"), then each attachment as
+// "file:type:saved name".
+std::string body_of(const std::string& message) {
+  mime_body body = read_mime_body(message, 7, 1000);
+  std::string out;
+  for (const mime_section& section : body.sections) {
+    std::string text = section.text;
+    for (char& c : text)
+      if (c == '\n') c = '/';
+    out += (section.kind == section_kind::text ? "text:" : "html:") + text + " ";
+  }
+  for (const mime_attachment& attachment : body.attachments)
+    out += "file:" + attachment.type + ":" + attachment.saved_name + " ";
+  return out;
+}
+
+std::string multipart_with(const std::string& part_headers) {
+  return "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirst\n--b\n" +
+         part_headers + "\n\ncaf\xE9\n--b--\n";
+}
+
+}  // namespace
+
+// A Content-Type without a subtype, or one the library cannot read, is
+// text/plain with the charset it names, for the whole message and for a
+// part of a multipart.
+TEST(MimeBody, BareAndUnreadableContentTypesAreText) {
+  struct {
+    const char* label;
+    std::string message;
+    std::string body;
+  } cases[] = {
+      {"bare type", "Content-Type: text\n\nhello\n", "text:hello/ "},
+      {"bare type with a charset", "Content-Type: text; charset=iso-8859-1\n\ncaf\xE9\n",
+       "text:caf\xC3\xA9/ "},
+      {"bare type in capitals, charset quoted", "Content-Type: TEXT; Charset=\"koi8-r\"\n\n\xF0\xD2\xC9\n",
+       "text:\xD0\x9F\xD1\x80\xD0\xB8/ "},
+      {"no subtype after the slash", "Content-Type: text/; charset=iso-8859-1\n\ncaf\xE9\n",
+       "text:caf\xC3\xA9/ "},
+      {"no type before the slash", "Content-Type: /plain\n\nhello\n", "text:hello/ "},
+      {"another bare type", "Content-Type: image\n\nhello\n", "text:hello/ "},
+      {"parameters only", "Content-Type: ; charset=iso-8859-1\n\ncaf\xE9\n", "text:caf\xC3\xA9/ "},
+      {"quoted type", "Content-Type: \"text/plain\"\n\nhello\n", "text:hello/ "},
+      {"empty", "Content-Type:\n\nhello\n", "text:hello/ "},
+      {"bare part in a multipart", multipart_with("Content-Type: text; charset=iso-8859-1"),
+       "text:first//caf\xC3\xA9/ "},
+      {"unreadable part in a multipart", multipart_with("Content-Type: te xt/plain; charset=iso-8859-1"),
+       "text:first//caf\xC3\xA9/ "},
+      // Neighbours that read as before.
+      {"no Content-Type", "Subject: x\n\ncaf\xC3\xA9\n", "text:caf\xC3\xA9/ "},
+      {"text/plain", "Content-Type: Text/Plain; charset=iso-8859-1\n\ncaf\xE9\n", "text:caf\xC3\xA9/ "},
+      {"octet stream", "Content-Type: application/octet-stream\n\ndata\n",
+       "file:application/octet-stream:0007-1.bin "},
+      {"octet stream in capitals, with a comment", "Content-Type:  Application/Octet-Stream (raw)\n\ndata\n",
+       "file:application/octet-stream:0007-1.bin "},
+      {"octet stream part", multipart_with("Content-Type: application/octet-stream; name=a"),
+       "text:first/ file:application/octet-stream:0007-1.bin "},
+      {"bare part with a file name",
+       multipart_with("Content-Type: text\nContent-Disposition: attachment; filename=a"),
+       "text:first/ file:text/plain:0007-1.txt "},
+      {"image part", multipart_with("Content-Type: image/png"), "text:first/ file:image/png:0007-1.png "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(body_of(c.message), c.body);
+  }
+}
