@@ -275,3 +275,15 @@ TEST(Volumes, UpdateRunReadsBackEditedPagesOfItsVolumeOnly) {
                            "1999-12/thread.html", "undated/author.html"})
     EXPECT_EQ(archive.file(name), before[name]) << name;
 }
+
+TEST(Volumes, ReverseListsTheNewestVolumeFirstAndUndatedLast) {
+  volume_archive archive(std::map<std::string, std::string>{{"CV_REVERSE", "1"}});
+  ASSERT_EQ(archive.convert(source_file(fixture)).status, 0);
+  std::string rows = lines_where(archive.file("index.html"), [](const std::string& line) {
+    return line.starts_with("<li> <b>") && line.find("message") != std::string::npos;
+  });
+  std::vector<std::string> order;
+  for (std::size_t at = rows.find("<b>"); at != std::string::npos; at = rows.find("<b>", at + 1))
+    order.push_back(rows.substr(at + 3, rows.find("</b>", at) - at - 3));
+  EXPECT_EQ(order, (std::vector<std::string>{"February 2000", "January 2000", "December 1999", "Undated"}));
+}
