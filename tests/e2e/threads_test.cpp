@@ -20,8 +20,10 @@ std::string source_file(const std::string& relative) {
 constexpr const char* thread_counts[] = {"1", "2", "7"};
 
 run_result convert(const std::string& home, const std::string& mbox, const std::string& dir,
-                   const char* threads, const char* mime = "0", const char* search = "0") {
+                   const char* threads, const char* mime = "0", const char* search = "0",
+                   const char* volume = "0") {
   std::map<std::string, std::string> env = quiet_environment(home);
+  env["CV_VOLUME"] = volume;
   env["CV_THREADS"] = threads;
   env["CV_MIME"] = mime;
   env["CV_SEARCH"] = search;
@@ -33,26 +35,33 @@ TEST(Threads, EveryThreadCountGivesTheSameArchiveAndProgress) {
   // saved beside the pages), also with the search index, whose words are
   // gathered while the pages are written and whose files are made side
   // by side.
+  // Volumes too, whose indexes are written folder by folder.
   struct {
     const char* mbox;
     const char* mime;
     const char* search;
+    const char* volume = "0";
   } mailboxes[] = {{"examples/sample.mbox", "0", "0"},
                    {"tests/update/fixtures/arrivals.mbox", "0", "0"},
                    {"tests/e2e/mime/input.mbox", "1", "0"},
-                   {"tests/e2e/mime/input.mbox", "1", "1"}};
-  for (const auto& [mbox, mime, search] : mailboxes) {
-    SCOPED_TRACE(std::string(mbox) + " search " + search);
+                   {"tests/e2e/mime/input.mbox", "1", "1"},
+                   {"examples/sample.mbox", "0", "1", "year"}};
+  for (const auto& [mbox, mime, search, volume] : mailboxes) {
+    SCOPED_TRACE(std::string(mbox) + " search " + search + " volume " + volume);
     scoped_temp_dir home, work;
-    run_result single = convert(home.path(), source_file(mbox), work.file("1"), "1", mime, search);
+    run_result single =
+        convert(home.path(), source_file(mbox), work.file("1"), "1", mime, search, volume);
     ASSERT_EQ(single.status, 0) << single.err;
     for (const char* threads : thread_counts) {
       SCOPED_TRACE(threads);
       std::string dir = work.file(std::string("t") + threads);
-      run_result run = convert(home.path(), source_file(mbox), dir, threads, mime, search);
+      run_result run = convert(home.path(), source_file(mbox), dir, threads, mime, search, volume);
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(substitute(run.out, {{dir, work.file("1")}}), single.out);
       EXPECT_EQ(compare_trees(work.file("1"), dir, {}), "");
+      for (const char* index : {"/1998/index.html", "/1998/thread.html", "/1998/subject.html",
+                                "/1998/author.html"})
+        EXPECT_EQ(read_file(work.file("1") + index), read_file(dir + index)) << index;
     }
   }
 }
