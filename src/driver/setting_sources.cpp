@@ -35,6 +35,8 @@ const setting_source sources[] = {
     {"noarchive", "CV_NOARCHIVE", "cv_noarchive", setting_kind::decimal, nullptr, &rs::noarchive},
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
      &rs::hideaddresses},
+    {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw},
+    {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

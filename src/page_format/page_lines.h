@@ -14,6 +14,15 @@
 // A number without a message gives the link without text.
 void append_link_line(std::string& out, std::string_view label, std::int32_t target);
 
+// How the line of append_saved_links_line begins.
+constexpr std::string_view saved_links_start = "<li> <b>Download:</b> ";
+
+// Appends the line that links the files keeping message n as it was sent:
+// its saved message and, unless `first` is -1, the mailbox of its thread,
+// the thread whose first message is `first`. Example (5, 3):
+//   <li> <b>Download:</b> <a href="0005.txt">[ original ]</a><a href="t/0003.mbox">[ thread as mailbox ]</a>
+void append_saved_links_line(std::string& out, std::int32_t n, std::int32_t first);
+
 // Appends one comment line "<!-- key=\"value\" -->\n" to `out`; the value
 // is written as given.
 void write_comment(std::string& out, std::string_view key, std::string_view value);
