@@ -131,7 +131,7 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
       files->push_back(page_file{saved_message_name(message.number), std::string(raw->text)});
   }
   if (settings.replyto != "NONE" && !settings.replyto.empty())
-    append_reply_line(out, settings.replyto, message.fields);
+    append_reply_line(out, settings.replyto, message);
 }
 
 // The percentage of the archive written once page n is done. An archive of
