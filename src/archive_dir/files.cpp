@@ -1,7 +1,9 @@
 #include "archive_dir/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +12,20 @@
 #include <cstdio>
 
 #include "settings/settings.h"
+
+namespace {
+
+constexpr std::size_t read_block = 8192;
+
+// Closes the descriptor when the scope ends.
+struct open_file {
+  int fd;
+  ~open_file() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
 
 bool is_directory(const std::string& path) {
   struct stat status;
@@ -55,4 +71,30 @@ void make_archive_dir(const std::string& dir, bool announce) {
 std::string path_in_dir(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  open_file file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat status;
+  std::size_t hint = read_block;
+  if (::fstat(file.fd, &status) == 0 && status.st_size > 0)
+    hint = static_cast<std::size_t>(status.st_size) + 1;
+  // Sized by the file's length, the text is filled by the first read and
+  // the second finds the end in the spare byte: no copy as it grows.
+  std::string text(hint, '\0');
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == text.size()) text.resize(filled + read_block);
+    ssize_t got;
+    do {
+      got = ::read(file.fd, text.data() + filled, text.size() - filled);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return std::nullopt;
+    if (got == 0) {
+      text.resize(filled);
+      return text;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
 }

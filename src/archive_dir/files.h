@@ -2,6 +2,7 @@
 #ifndef CORVANE_ARCHIVE_DIR_FILES_H
 #define CORVANE_ARCHIVE_DIR_FILES_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,9 @@ void make_archive_dir(const std::string& dir, bool announce = true);
 
 // `dir` joined with `name`, with a "/" between them unless `dir` ends in one.
 std::string path_in_dir(const std::string& dir, const std::string& name);
+
+// The whole text of the file at `path`, or nullopt when it cannot be opened
+// or read.
+std::optional<std::string> read_whole_file(const std::string& path);
 
 #endif

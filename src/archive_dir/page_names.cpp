@@ -1,9 +1,13 @@
 #include "archive_dir/page_names.h"
 
 #include <charconv>
+#include <string_view>
 
-std::string page_name(std::int32_t n) {
-  // As "%.4d.html" formats it: at least four digits, a minus sign before them.
+namespace {
+
+// As "%.4d" and `extension` format it: at least four digits, a minus sign
+// before them.
+std::string numbered_name(std::int32_t n, std::string_view extension) {
   char digits[16];
   std::int64_t value = n;
   char* end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
@@ -12,6 +16,16 @@ std::string page_name(std::int32_t n) {
   if (value < 0) name += '-';
   if (count < 4) name.append(4 - count, '0');
   name.append(digits, count);
-  name += ".html";
+  name += extension;
   return name;
+}
+
+}  // namespace
+
+std::string page_name(std::int32_t n) { return numbered_name(n, ".html"); }
+
+std::string saved_message_name(std::int32_t n) { return numbered_name(n, ".txt"); }
+
+std::string thread_mailbox_name(std::int32_t first) {
+  return std::string(thread_folder) + "/" + numbered_name(first, ".mbox");
 }

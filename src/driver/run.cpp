@@ -16,10 +16,12 @@
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
 #include "pages/article_writer.h"
+#include "raw/thread_mailboxes.h"
 #include "search/search_index.h"
 #include "search/search_page.h"
 #include "settings/settings.h"
 #include "store/store.h"
+#include "store/thread_map.h"
 #include "update/archive_reader.h"
 #include "update/header_state.h"
 #include "update/link_patcher.h"
@@ -57,7 +59,7 @@ void add_to_search(std::int32_t first) {
 }
 
 // A normal run of an archive cut into volumes.
-void run_normal_volumes(const std::optional<volume_catalog>& old) {
+void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_map* threads) {
   std::vector<file_identity> identities;
   std::future<search_words> words;
   if (settings.search != 0)
@@ -68,8 +70,9 @@ void run_normal_volumes(const std::optional<volume_catalog>& old) {
                    identities.resize(static_cast<std::size_t>(n) + 1);
                    identities[static_cast<std::size_t>(n)] = identity;
                  },
-                 worker_count());
+                 worker_count(), threads);
   write_volume_archive(identities, old, worker_count());
+  if (threads != nullptr) write_thread_mailboxes(settings.dir, *threads);
   if (settings.feed != 0) write_feed(settings.dir, settings.label, 0);
   if (settings.search != 0) write_whole_search(words);
 }
@@ -80,8 +83,11 @@ void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
   std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
   make_archive_dir(settings.dir);
+  bool raw = settings.raw != 0;
+  thread_map threads;
+  if (raw) threads = threads_of_store();
   if (settings.volume != "0") {
-    run_normal_volumes(old);
+    run_normal_volumes(old, raw ? &threads : nullptr);
     return;
   }
   // The state file lists the pages this run writes; pages it leaves alone
@@ -99,8 +105,9 @@ void run_normal() {
                  },
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.
-                 worker_count());
+                 worker_count(), raw ? &threads : nullptr);
   write_index_pages(0);
+  if (raw) write_thread_mailboxes(settings.dir, threads);
   if (settings.search != 0) write_whole_search(words);
   state.publish();
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);
@@ -116,6 +123,14 @@ void run_update() {
   std::vector<file_identity> old_pages =
       read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
   std::int32_t first_new = store.last_message_number;
+  // The threads as the archive has them, to tell which thread mailboxes
+  // and links the new message changes.
+  bool raw = settings.raw != 0;
+  thread_map before;
+  if (raw) {
+    build_threads(settings.reverse != 0);
+    before = threads_of_store();
+  }
   if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0) {
     // The sender asked not to be archived: the delivery succeeds and the
     // archive stays exactly as it was.
@@ -123,7 +138,10 @@ void run_update() {
     return;
   }
   make_archive_dir(settings.dir);
-  write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number);
+  thread_map after;
+  if (raw) after = threads_of_store();
+  write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number, {}, 1,
+                 raw ? &after : nullptr);
   // An input without a message leaves nothing new to link to; patching then
   // would give older pages a second copy of links they already carry.
   if (fetch_message(first_new) != nullptr) {
@@ -131,6 +149,10 @@ void run_update() {
     patch_next_link(settings.dir, n - 1);
     patch_reply_link(settings.dir, n);
     patch_thread_link(settings.dir, n);
+    if (raw) {
+      patch_saved_links(settings.dir, before, after, n);
+      update_thread_mailboxes(settings.dir, before, after, n);
+    }
   }
   write_index_pages(first_new);
   if (settings.search != 0) add_to_search(first_new);

@@ -36,6 +36,8 @@ const setting_source sources[] = {
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
      &rs::hideaddresses},
     {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
+    {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw},
+    {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

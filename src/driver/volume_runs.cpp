@@ -20,11 +20,14 @@
 #include "page_format/page_lines.h"
 #include "pages/article_writer.h"
 #include "pages/link_conversion.h"
+#include "raw/thread_mailboxes.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/archive_reader.h"
+#include "update/link_patcher.h"
 #include "update/page_patch.h"
 #include "volumes/archive_view.h"
+#include "volumes/changed_threads.h"
 #include "volumes/volume_folder.h"
 
 namespace {
@@ -187,7 +190,7 @@ navigation_links new_page_links(const archive_view& view, std::int32_t n,
 // Publishes the page of the new message (left alone when it exists and
 // overwrite is off); gives its identity (inode 0 when left alone).
 file_identity publish_new_page(const message_entry& message, const navigation_links& links,
-                               const archive_view& view) {
+                               const archive_view& view, const thread_map* threads) {
   if (settings.progress != 0) {
     std::printf("Writing articles to \"%s\"...    ", settings.dir.c_str());
     std::fflush(stdout);
@@ -198,7 +201,7 @@ file_identity publish_new_page(const message_entry& message, const navigation_li
     std::vector<page_file> files;
     scoped_reference_finder finder(
         [&view](std::string_view reference, bool& maybe) { return view.find(reference, maybe); });
-    std::string page = article_page(message, settings.label, &files, &links);
+    std::string page = article_page(message, settings.label, &files, threads, &links);
     for (const page_file& file : files) publish_file(path_in_dir(settings.dir, file.name), file.data);
     identity = publish_file(path, page);
   }
@@ -323,8 +326,32 @@ void run_volume_update(unsigned workers) {
   });
   make_archive_dir(settings.dir);
   navigation_links links = new_page_links(view, n, fresh.fields);
-  members.back().identity = publish_new_page(fresh, links, view);
+  std::optional<changed_threads> threads;
+  if (settings.raw != 0) {
+    // The message as sent is kept under its number in the archive, and
+    // the threads it changes are found as the archive was without it.
+    std::int32_t stored = store.last_message_number;
+    if (const raw_message* raw = fetch_raw_message(stored); raw != nullptr && stored != n) {
+      std::string separator(raw->separator), text(raw->text);
+      keep_raw_message(n, separator, text);
+      // Without a store of every message the new one stands at 0 there,
+      // where older message 0's text must be read from the archive.
+      keep_raw_message(stored, "", "");
+    }
+    archive_view without(others->tables, [&](std::int32_t m) {
+      std::optional<std::uint32_t> id = volume_map_entry(others->map.bytes(), m);
+      if (!id || m >= n) return -1;
+      auto at = others->table_of_id.find(*id);
+      return at == others->table_of_id.end() ? -1 : at->second;
+    });
+    threads = threads_changed_by(without, view, n);
+  }
+  members.back().identity = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
   patch_older_pages(view, n, fresh.fields);
+  if (threads) {
+    patch_saved_links(settings.dir, threads->before, threads->after, n);
+    update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
+  }
   // The table keeps the identity the new page was published with.
   volume = std::make_unique<volume_messages>(std::move(members), settings.reverse != 0);
   volume_entry written = write_volume_folder(settings.dir, name, *volume, workers);

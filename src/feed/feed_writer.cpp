@@ -11,6 +11,7 @@
 #include "dates/clock.h"
 #include "dates/rfc3339.h"
 #include "page_format/code_points.h"
+#include "page_format/escape.h"
 #include "pages/shown_text.h"
 #include "settings/settings.h"
 #include "store/store.h"
@@ -22,10 +23,9 @@ constexpr std::string_view link_end = "\"/>";
 constexpr std::string_view summary_start = "<summary type=\"text\">";
 constexpr std::string_view summary_end = "</summary>";
 
-bool is_unreserved(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-}
+// The characters beyond the unreserved ones that an id or label keeps
+// unencoded: the sub-delimiters, ":" and "@" (RFC 3986 pchar).
+constexpr std::string_view kept_in_ids = "!$'()*+,;=:@";
 
 // XML text on one line: line ends as character references.
 void append_line_text(std::string& out, std::string_view text) {
@@ -69,7 +69,7 @@ std::map<std::string, std::string> read_old_summaries(const std::string& path) {
   return summaries;
 }
 
-std::string archive_feed_id(const std::string& label) { return "urn:corvane:" + percent_encoded(label); }
+std::string archive_feed_id(const std::string& label) { return "urn:corvane:" + percent_encoded(label, kept_in_ids); }
 
 void append_entry(std::string& out, const sort_node& node, const std::string& id,
                   const std::string& summary) {
@@ -91,27 +91,11 @@ void append_entry(std::string& out, const sort_node& node, const std::string& id
 
 }  // namespace
 
-std::string percent_encoded(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (is_unreserved(byte)) {
-      out += c;
-    } else {
-      out += '%';
-      out += hex[byte >> 4];
-      out += hex[byte & 0xF];
-    }
-  }
-  return out;
-}
-
 std::string entry_id(std::string_view msgid, std::int32_t number, std::string_view feed_id) {
   if (msgid.starts_with('<') && msgid.ends_with('>') && msgid.size() >= 2)
     msgid = msgid.substr(1, msgid.size() - 2);
   if (msgid.empty()) return std::string(feed_id) + ":" + page_name(number);
-  return "mid:" + percent_encoded(msgid);
+  return "mid:" + percent_encoded(msgid, kept_in_ids);
 }
 
 std::string body_summary(const message_entry& message) {

@@ -32,10 +32,6 @@ constexpr std::size_t max_feed_entries = 50;
 // Example: ("<a b@x>", 7, "urn:corvane:devel") -> "mid:a%20b@x".
 std::string entry_id(std::string_view msgid, std::int32_t number, std::string_view feed_id);
 
-// Every byte of `text` outside A-Z a-z 0-9 "-._~!$'()*+,;=:@" as "%XX".
-// Example: "a b/c" -> "a%20b%2Fc".
-std::string percent_encoded(std::string_view text);
-
 // The summary of a message's body: its first lines as the page shows them, header
 // and quoted lines left out, joined by line ends, at most
 // max_summary_lines lines and max_summary_bytes bytes (cut at a character).

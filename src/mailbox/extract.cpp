@@ -168,14 +168,24 @@ void extract_sender(std::string_view line, std::string& name, std::string& email
   fill_name(line, email, name);
 }
 
-std::string extract_message_id(std::string_view line) {
-  if (contains(line, "<")) return bracketed_without_backslashes(line, max_msgid);
+namespace {
+
+std::string message_id_cut_at(std::string_view line, size_type limit) {
+  if (contains(line, "<")) return bracketed_without_backslashes(line, limit);
   std::string_view value = line.substr(after_colon(line));
   size_type first = 0;
   while (first < value.size() && is_space(value[first])) ++first;
   size_type last = value.size();
   while (last > first && is_space(value[last - 1])) --last;
-  return std::string(value.substr(first, std::min(last - first, max_msgid)));
+  return std::string(value.substr(first, std::min(last - first, limit)));
+}
+
+}  // namespace
+
+std::string extract_message_id(std::string_view line) { return message_id_cut_at(line, max_msgid); }
+
+std::string extract_whole_message_id(std::string_view line) {
+  return message_id_cut_at(line, std::string_view::npos);
 }
 
 std::string extract_subject(std::string_view line) {

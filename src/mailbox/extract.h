@@ -26,6 +26,9 @@ void extract_sender(std::string_view line, std::string& name, std::string& email
 // backslashes, cut at 79.
 std::string extract_message_id(std::string_view line);
 
+// The id of a "Message-Id:" line as extract_message_id takes it, not cut.
+std::string extract_whole_message_id(std::string_view line);
+
 // The value of a "Subject:" line, cut at 99, trailing white space removed;
 // "(no subject)" when empty or "Re:" in any case.
 std::string extract_subject(std::string_view line);

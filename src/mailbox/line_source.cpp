@@ -60,6 +60,10 @@ bool line_source::next(line_piece& piece) {
     }
     piece.text = std::string_view(start, length);
     piece.starts_line = line_start_;
+    piece.dropped_cr = consumed > length;
+    piece.offset = buffer_offset_ + position_;
+    // NUL bytes of earlier pieces are of no more use.
+    while (!nul_offsets_.empty() && nul_offsets_.front() < piece.offset) nul_offsets_.pop_front();
     line_start_ = ends_line;
     position_ += consumed;
     return true;
@@ -69,6 +73,7 @@ bool line_source::next(line_piece& piece) {
 void line_source::refill() {
   std::size_t unread = end_ - position_;
   std::memmove(buffer_.get(), buffer_.get() + position_, unread);
+  buffer_offset_ += position_;
   position_ = 0;
   end_ = unread;
   ssize_t got;
@@ -87,9 +92,26 @@ void line_source::refill() {
   char* fresh_end = fresh + got;
   while (char* nul = static_cast<char*>(std::memchr(fresh, '\0', fresh_end - fresh))) {
     *nul = '?';
+    nul_offsets_.push_back(buffer_offset_ + static_cast<std::uint64_t>(nul - buffer_.get()));
     fresh = nul + 1;
   }
   end_ += static_cast<std::size_t>(got);
+}
+
+void line_source::append_input_bytes(const line_piece& piece, std::string& out) const {
+  std::size_t base = out.size();
+  if (piece.dropped_cr) {
+    // The newline stands where the carriage return was.
+    out += piece.text.substr(0, piece.text.size() - 1);
+    out += "\r\n";
+  } else {
+    out += piece.text;
+  }
+  std::uint64_t end = piece.offset + (out.size() - base);
+  for (std::uint64_t nul : nul_offsets_) {
+    if (nul >= end) break;
+    if (nul >= piece.offset) out[base + static_cast<std::size_t>(nul - piece.offset)] = '\0';
+  }
 }
 
 int open_mailbox_input(const std::string& path, bool read_stdin) {

@@ -25,6 +25,8 @@
 #define CORVANE_MAILBOX_LINE_SOURCE_H
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +40,10 @@ constexpr std::string_view separator_start = "From ";
 
 // One piece of a line.
 struct line_piece {
-  std::string_view text;    // valid until the next call of next()
-  bool starts_line = true;  // false for the second and later pieces of a long line
+  std::string_view text;     // valid until the next call of next()
+  bool starts_line = true;   // false for the second and later pieces of a long line
+  bool dropped_cr = false;   // a carriage return before its newline was dropped
+  std::uint64_t offset = 0;  // where its bytes begin in the input
 };
 
 // How the lines of an input end; decided at the first newline and again at
@@ -64,6 +68,13 @@ class line_source {
   // and again while a separator line is read.
   line_ends ends() const { return ends_; }
 
+  // Appends to `out` the bytes the input held for `piece`, the piece the
+  // last call of next() gave: its text with the dropped carriage return
+  // put back and every NUL byte in place of the question mark it was read
+  // as. Example: the piece "a?\n" of the input "a\0\r\n" in a CR LF
+  // mailbox appends "a\0\r\n".
+  void append_input_bytes(const line_piece& piece, std::string& out) const;
+
  private:
   // Moves the unread bytes to the front and reads behind them; sets at_end_
   // when nothing more came.
@@ -74,6 +85,8 @@ class line_source {
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;  // first unread byte
   std::size_t end_ = 0;       // end of the bytes read
+  std::uint64_t buffer_offset_ = 0;        // where buffer_[0] stands in the input
+  std::deque<std::uint64_t> nul_offsets_;  // NUL bytes read as "?" from the current piece on
   bool at_end_ = false;       // the input gave its last byte
   bool failed_ = false;       // a read failed
   bool line_start_ = true;    // the next piece begins a physical line

@@ -96,3 +96,21 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
         whole_characters(extract_reply_reference(header_line("In-Reply-To", in_reply_to)));
   return found;
 }
+
+std::string uncut_message_id(std::string_view block, bool modern) {
+  std::string id;
+  if (modern) {
+    static constexpr std::string_view read[] = {"Message-Id"};
+    for (const mime_header& header : read_header_block(block, read))
+      id = extract_whole_message_id(header_line("Message-Id", clean_header_text(header.value)));
+    return id;
+  }
+  while (!block.empty()) {
+    std::size_t newline = block.find('\n');
+    std::size_t length = newline == std::string_view::npos ? block.size() : newline + 1;
+    std::string_view line = block.substr(0, length);
+    if (line.starts_with("Message-Id:")) id = extract_whole_message_id(line);
+    block.remove_prefix(length);
+  }
+  return id;
+}

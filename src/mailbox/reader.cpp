@@ -9,6 +9,7 @@
 
 #include "mailbox/archive_consent.h"
 #include "mailbox/extract.h"
+#include "mailbox/from_quoting.h"
 #include "mailbox/line_source.h"
 #include "mailbox/mime_fields.h"
 #include "mime/utf8_text.h"
@@ -70,11 +71,15 @@ enum class previous_rule { becomes_previous, unchanged, emptied };
 // flags. Nothing of it outlives the read except what is handed to the store.
 class mailbox_reader {
  public:
-  mailbox_reader(bool update, std::int32_t first_number)
+  // `input` gives the bytes of the pieces for the messages kept as sent.
+  mailbox_reader(bool update, std::int32_t first_number, const line_source& input)
       : update_(update),
         mime_(settings.mime != 0),
         noarchive_(settings.noarchive != 0),
         hide_addresses_(settings.hideaddresses != 0),
+        raw_(settings.raw != 0),
+        quoting_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo),
+        input_(input),
         number_(first_number) {
     previous_.reserve(max_line_piece);
   }
@@ -90,13 +95,23 @@ class mailbox_reader {
   previous_rule read_raw_header_line(const line_piece& piece);
   previous_rule read_body_line(const line_piece& piece);
   void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
+  // A separator line where the message being read has nothing yet starts
+  // it (the first line of the input, of an update run's message).
+  void note_leading_separator() {
+    if (raw_text_.empty() && separator_.empty()) took_separator_ = true;
+  }
+  void keep_input_bytes(const line_piece& piece);
   void complete_message();
+  void keep_raw_message_text();
   void reset_message();
 
   bool update_;
   bool mime_;  // modern mail: the whole message is kept, its fields read at its end
   bool noarchive_;       // messages that refuse archiving are left out
   bool hide_addresses_;  // shown fields get their addresses hidden
+  bool raw_;             // every message is also kept as sent
+  from_quoting quoting_;
+  const line_source& input_;
   std::int32_t number_;
   std::int32_t left_out_ = 0;  // messages left out as their senders asked
   bool refused_ = false;       // the message being read refuses archiving
@@ -108,6 +123,13 @@ class mailbox_reader {
   bool date_seen_ = false;
   bool continuation_allowed_ = false;
   std::size_t header_bytes_ = 0;  // with mime_: the kept header block's length
+  // With raw_: the message as sent, its separator line, whether the piece
+  // just read is a separator line and whether the pieces read now continue
+  // one.
+  std::string raw_text_;
+  std::string separator_;
+  bool took_separator_ = false;
+  bool in_separator_ = false;
 };
 
 void mailbox_reader::read_piece(const line_piece& piece) {
@@ -118,6 +140,28 @@ void mailbox_reader::read_piece(const line_piece& piece) {
     previous_.assign(piece.text);
   else if (rule == previous_rule::emptied)
     previous_.clear();
+  if (raw_) keep_input_bytes(piece);
+  took_separator_ = false;
+}
+
+// Every byte of the input from a message's separator line to the next one
+// belongs to it: the lines the page leaves out too.
+void mailbox_reader::keep_input_bytes(const line_piece& piece) {
+  if (took_separator_) {
+    separator_.clear();
+    input_.append_input_bytes(piece, separator_);
+    in_separator_ = true;
+    return;
+  }
+  if (in_separator_ && !piece.starts_line) {
+    input_.append_input_bytes(piece, separator_);
+    return;
+  }
+  in_separator_ = false;
+  std::size_t start = raw_text_.size();
+  input_.append_input_bytes(piece, raw_text_);
+  if (piece.starts_line)
+    raw_text_.erase(start, quoting_length(std::string_view(raw_text_).substr(start), quoting_));
 }
 
 previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
@@ -131,6 +175,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
     return previous_rule::unchanged;
   if (begins(line, separator_start)) {
     fields_.fromdate = extract_from_line_date(line);
+    note_leading_separator();
     return previous_rule::becomes_previous;
   }
   if (begins(line, "Date:")) {
@@ -167,6 +212,7 @@ previous_rule mailbox_reader::read_raw_header_line(const line_piece& piece) {
   std::string_view line = piece.text;
   if (piece.starts_line && begins(line, "From ")) {
     fields_.fromdate = extract_from_line_date(line);
+    note_leading_separator();
     return previous_rule::becomes_previous;
   }
   keep(piece);
@@ -197,6 +243,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
     if (number_ % progress_flush_step == 0) std::fflush(stdout);
   }
   fields_.fromdate = extract_from_line_date(line);
+  took_separator_ = true;
   return previous_rule::becomes_previous;
 }
 
@@ -226,8 +273,19 @@ void mailbox_reader::complete_message() {
   fields_ = fresh_fields();
   insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
   insert_sorted_all(number_, strip_reply_prefix(fetch_message(number_)->fields.subject));
+  if (raw_) keep_raw_message_text();
   reset_message();
   ++number_;
+}
+
+// Hidden like the pages: every address of the separator line, the header
+// block and the body (ids too, which the text shows like addresses).
+void mailbox_reader::keep_raw_message_text() {
+  std::string_view separator = separator_.empty() ? stand_in_separator : separator_;
+  if (hide_addresses_)
+    keep_raw_message(number_, hide_addresses(separator), hide_addresses(raw_text_));
+  else
+    keep_raw_message(number_, separator, raw_text_);
 }
 
 // Makes ready for the next message's header block.
@@ -238,6 +296,8 @@ void mailbox_reader::reset_message() {
   date_seen_ = false;
   refused_ = false;
   body_.clear();
+  raw_text_.clear();
+  separator_.clear();
 }
 
 void mailbox_reader::finish() {
@@ -251,7 +311,8 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update)
   if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
   bool from_stdin = fd == STDIN_FILENO;
 
-  mailbox_reader reader(update, update ? store.last_message_number : 0);
+  line_source input(fd);
+  mailbox_reader reader(update, update ? store.last_message_number : 0, input);
   if (settings.progress != 0) {
     if (update)
       std::printf("Reading new header...\n");
@@ -262,7 +323,6 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update)
     std::fflush(stdout);
   }
 
-  line_source input(fd);
   line_piece piece;
   while (input.next(piece)) reader.read_piece(piece);
   // An input that breaks off must not pass for a complete mailbox: the

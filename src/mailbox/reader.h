@@ -25,6 +25,14 @@
 // reach the store. With settings.hideaddresses on, the addresses in the
 // separator date, date, name, email and subject are hidden
 // (hide_addresses), each cut again at its bound.
+// With settings.raw on, every message is also kept as sent
+// (keep_raw_message): its separator line (stand_in_separator when it has
+// none) and every byte of the input after it up to the next separator line
+// that starts a message, as the input holds them (CR LF ends and NUL bytes
+// too), with the "From " quoting of its lines undone as settings.raw says
+// (2: mboxrd, else mboxo; see quoting_length). In update mode that is the
+// whole input after its first line. With settings.hideaddresses on, both
+// have their addresses hidden.
 // Gives the number of messages left out.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened, and with "Couldn't read mail archive \"%s\"." when

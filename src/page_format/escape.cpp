@@ -61,3 +61,22 @@ std::string escape_html(std::string_view text) {
   append_escaped_html(out, text);
   return out;
 }
+
+std::string percent_encoded(std::string_view text, std::string_view kept) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= '0' && byte <= '9') || std::string_view("-._~").find(c) != std::string_view::npos ||
+                 kept.find(c) != std::string_view::npos;
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    }
+  }
+  return out;
+}

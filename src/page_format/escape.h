@@ -1,4 +1,4 @@
-// Escaping text for HTML.
+// Escaping text for HTML and for URLs.
 #ifndef CORVANE_PAGE_FORMAT_ESCAPE_H
 #define CORVANE_PAGE_FORMAT_ESCAPE_H
 
@@ -11,5 +11,10 @@ std::string escape_html(std::string_view text);
 
 // Appends escape_html(text) to `out`.
 void append_escaped_html(std::string& out, std::string_view text);
+
+// `text` with every byte outside A-Z a-z 0-9 "-._~" and the characters of
+// `kept` written as "%XX" (upper-case hex digits).
+// Examples: ("a b/c@d", "") -> "a%20b%2Fc%40d", ("a b/c@d", "@") -> "a%20b%2Fc@d".
+std::string percent_encoded(std::string_view text, std::string_view kept = {});
 
 #endif

@@ -31,6 +31,13 @@ void append_link_line(std::string& out, std::string_view label, std::int32_t tar
   out += "\"</a>\n";
 }
 
+void append_saved_links_line(std::string& out, std::int32_t n, std::int32_t first) {
+  out += saved_links_start;
+  out += "<a href=\"" + saved_message_name(n) + "\">[ original ]</a>";
+  if (first != -1) out += "<a href=\"" + thread_mailbox_name(first) + "\">[ thread as mailbox ]</a>";
+  out += '\n';
+}
+
 void write_comment(std::string& out, std::string_view key, std::string_view value) {
   out += "<!-- ";
   out += key;

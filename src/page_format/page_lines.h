@@ -17,6 +17,14 @@ void append_link_line(std::string& out, std::string_view label, std::int32_t tar
 // The same line with the target's name and subject given.
 void append_link_line(std::string& out, std::string_view label, std::int32_t target,
                       std::string_view name, std::string_view subject);
+// How the line of append_saved_links_line begins.
+constexpr std::string_view saved_links_start = "<li> <b>Download:</b> ";
+
+// Appends the line that links the files keeping message n as it was sent:
+// its saved message and, unless `first` is -1, the mailbox of its thread,
+// the thread whose first message is `first`. Example (5, 3):
+//   <li> <b>Download:</b> <a href="0005.txt">[ original ]</a><a href="t/0003.mbox">[ thread as mailbox ]</a>
+void append_saved_links_line(std::string& out, std::int32_t n, std::int32_t first);
 
 // Appends one comment line "<!-- key=\"value\" -->\n" to `out`; the value
 // is written as given.

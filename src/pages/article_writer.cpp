@@ -14,6 +14,7 @@
 #include "pages/body_writer.h"
 #include "pages/link_conversion.h"
 #include "pages/page_renderer.h"
+#include "pages/reply_link.h"
 #include "settings/settings.h"
 #include "volumes/volume_folder.h"
 
@@ -124,6 +125,22 @@ void append_index_links(std::string& out, std::int32_t n, const std::string& fol
   out += '\n';
 }
 
+// The lines after the first navigation block: the links to the message as
+// sent (adding its file to `files`) and the reply link, as the settings
+// ask for them.
+void append_mail_lines(std::string& out, const message_entry& message, const thread_map* threads,
+                       std::vector<page_file>* files) {
+  if (settings.raw != 0) {
+    std::int32_t first = threads != nullptr ? threads->first_of(message.number) : -1;
+    append_saved_links_line(out, message.number, first);
+    const raw_message* raw = fetch_raw_message(message.number);
+    if (raw != nullptr && files != nullptr)
+      files->push_back(page_file{saved_message_name(message.number), std::string(raw->text)});
+  }
+  if (settings.replyto != "NONE" && !settings.replyto.empty())
+    append_reply_line(out, settings.replyto, message);
+}
+
 // The percentage of the archive written once page n is done. An archive of
 // one message (last number 0) is complete after its only page.
 double percent_done(std::int32_t n) {
@@ -174,7 +191,8 @@ navigation_links store_navigation(std::int32_t n, const message_fields& fields) 
 }
 
 std::string article_page(const message_entry& message, const std::string& label,
-                         std::vector<page_file>* files, const navigation_links* links) {
+                         std::vector<page_file>* files, const thread_map* threads,
+                         const navigation_links* links) {
   const message_fields& fields = message.fields;
   bool mime = settings.mime != 0;
   std::string out;
@@ -193,6 +211,7 @@ std::string article_page(const message_entry& message, const std::string& label,
   std::string navigation = navigation_block(
       links != nullptr ? *links : store_navigation(message.number, fields));
   out += navigation;
+  append_mail_lines(out, message, threads, files);
   out += "</ul>\n";
   if (mime) {
     std::vector<page_file> unused;
@@ -207,7 +226,8 @@ std::string article_page(const message_entry& message, const std::string& label,
 }
 
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
-                    std::int32_t first, const page_published_hook& published, unsigned workers) {
+                    std::int32_t first, const page_published_hook& published, unsigned workers,
+                    const thread_map* threads) {
   bool progress = settings.progress != 0;
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
@@ -217,7 +237,7 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
     std::string name = page_name(n);
     if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
     rendered_page page;
-    page.text = article_page(*fetch_message(n), label, &page.files);
+    page.text = article_page(*fetch_message(n), label, &page.files, threads);
     return page;
   };
   std::int32_t end = first;

@@ -18,6 +18,7 @@
 #include "archive_dir/output_file.h"
 #include "pages/mime_page_body.h"
 #include "store/store.h"
+#include "store/thread_map.h"
 
 // What write_articles calls after each page it published: the number, the
 // page's whole text and the identity of its file.
@@ -33,10 +34,11 @@ using page_published_hook =
 // after each page written, in ascending number. With `workers` above 1,
 // that many threads render the pages ahead while this one publishes them
 // in order: the files, the progress text and a failure come as with one.
+// `threads` names each page's thread mailbox (see article_page).
 // REQUIRES: the store is read and threaded; `dir` exists.
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
                     std::int32_t first, const page_published_hook& published = {},
-                    unsigned workers = 1);
+                    unsigned workers = 1, const thread_map* threads = nullptr);
 
 // One link of a navigation block: the message it leads to and the name and
 // subject it shows.
@@ -66,10 +68,15 @@ navigation_links store_navigation(std::int32_t n, const message_fields& fields);
 // With settings.mime on, the page begins with the UTF-8 byte-order mark,
 // its body is read as MIME, and the files it links (attachments) are added
 // to `files` when that is given.
+// After the first navigation block: with settings.raw on, the line of
+// links to the message as sent and to its thread's mailbox (the thread
+// that `threads` puts it in; none without `threads`), and the saved
+// message file is added to `files` when the store kept the message as
+// sent; with settings.replyto set (not "NONE"), the reply link.
 // REQUIRES: the store is read and threaded.
 // `links`, when given, takes the place of the links the store gives.
 std::string article_page(const message_entry& message, const std::string& label,
-                         std::vector<page_file>* files = nullptr,
+                         std::vector<page_file>* files = nullptr, const thread_map* threads = nullptr,
                          const navigation_links* links = nullptr);
 
 #endif

@@ -159,6 +159,24 @@ std::int32_t before_in_thread(std::int32_t n);
 // True when message n answers some message (it has a reply-list entry).
 bool is_reply(std::int32_t n);
 
+// ---- Messages as sent ----------------------------------------------------
+
+// A message as the mailbox held it, kept while settings.raw is on: the
+// text the saved message file and the thread mailbox are made of.
+struct raw_message {
+  std::string_view separator;  // its "From " line with its line end
+  std::string_view text;       // header block and body, "From " quoting undone
+};
+
+// Keeps message `number`'s separator line and text, copied into the
+// store's arena. The mailbox reader calls it for every message it adds
+// while settings.raw is on.
+void keep_raw_message(std::int32_t number, std::string_view separator, std::string_view text);
+
+// Message n as kept by keep_raw_message, or nullptr when none was kept
+// (the messages an update run reads back from the pages).
+const raw_message* fetch_raw_message(std::int32_t number);
+
 // ---- Process-wide state -------------------------------------------------
 
 struct store_state;  // the indexes, defined in the store's own sources

@@ -68,6 +68,7 @@ struct store_state {
 
   sort_orders orders;
   thread_lists threads;
+  std::vector<raw_message> raw;  // by number, as far as any was kept
 };
 
 // The store's indexes, made on first use.

@@ -32,3 +32,14 @@ void patch_thread_link(const std::string& dir, std::int32_t n) {
   append_link_line(line, "Next in thread", n);
   patch_page(dir, before, thread_marker, line, marker_side::behind);
 }
+
+void patch_saved_links(const std::string& dir, const thread_map& before, const thread_map& after,
+                       std::int32_t n) {
+  for (std::int32_t m = 0; m < n; ++m) {
+    std::int32_t first = after.first_of(m);
+    if (first == before.first_of(m)) continue;
+    std::string line;
+    append_saved_links_line(line, m, first);
+    replace_page_line(dir, m, reply_marker, saved_links_start, line);
+  }
+}

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/thread_map.h"
+
 // Gives page m a "Next message" link to message m + 1, behind each next
 // marker. Nothing happens for m < 0, a missing message m + 1 or a missing
 // page.
@@ -25,5 +27,13 @@ void patch_reply_link(const std::string& dir, std::int32_t n);
 // link to n behind each next-in-thread marker, above any such link it
 // already has. Nothing happens when n starts a thread or is in none.
 void patch_thread_link(const std::string& dir, std::int32_t n);
+
+// Points the line of links to the message as sent (settings.raw) of every
+// page before message n at the thread mailbox `after` puts it in, where
+// that differs from the one of `before`: n may have taken older messages
+// into its thread, even its first one. The line is the one right after the
+// first reply end marker; a page without it is left alone.
+void patch_saved_links(const std::string& dir, const thread_map& before, const thread_map& after,
+                       std::int32_t n);
 
 #endif

@@ -28,3 +28,25 @@ void patch_page(const std::string& dir, std::int32_t number, std::string_view ma
   if (!page || page->empty()) return;
   publish_file(path, insert_at_markers(*page, marker, line, side));
 }
+
+std::string replace_line_after_marker(std::string_view page, std::string_view marker, std::string_view start,
+                                      std::string_view line) {
+  std::vector<page_piece> pieces = page_pieces(page);
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+    if (!pieces[i].starts_line || !pieces[i].text.starts_with(marker)) continue;
+    const page_piece& next = pieces[i + 1];
+    if (!next.starts_line || !next.text.starts_with(start)) break;
+    std::size_t at = static_cast<std::size_t>(next.text.data() - page.data());
+    return std::string(page.substr(0, at)) + std::string(line) + std::string(page.substr(at + next.text.size()));
+  }
+  return std::string(page);
+}
+
+void replace_page_line(const std::string& dir, std::int32_t number, std::string_view marker,
+                       std::string_view start, std::string_view line) {
+  std::string path = path_in_dir(dir, page_name(number));
+  std::optional<std::string> page = read_whole_file(path);
+  if (!page) return;
+  std::string changed = replace_line_after_marker(*page, marker, start, line);
+  if (changed != *page) publish_file(path, changed);
+}

@@ -98,32 +98,6 @@ void split_head_lines(std::string_view text, std::size_t count,
   }
 }
 
-std::optional<std::string> read_whole_file(const std::string& path) {
-  open_file file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return std::nullopt;
-  struct stat status;
-  std::size_t hint = read_block;
-  if (::fstat(file.fd, &status) == 0 && status.st_size > 0)
-    hint = static_cast<std::size_t>(status.st_size) + 1;
-  // Sized by the file's length, the text is filled by the first read and
-  // the second finds the end in the spare byte: no copy as it grows.
-  std::string text(hint, '\0');
-  std::size_t filled = 0;
-  while (true) {
-    if (filled == text.size()) text.resize(filled + read_block);
-    ssize_t got;
-    do {
-      got = ::read(file.fd, text.data() + filled, text.size() - filled);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return std::nullopt;
-    if (got == 0) {
-      text.resize(filled);
-      return text;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-}
-
 std::size_t piece_length(std::string_view text, std::size_t start) {
   std::size_t limit = std::min(max_line_piece, text.size() - start);
   std::size_t newline = text.substr(start, limit).find('\n');

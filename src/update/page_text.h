@@ -55,10 +55,6 @@ bool read_head_lines(page_directory& dir, const std::string& name, std::size_t c
 void split_head_lines(std::string_view text, std::size_t count,
                       std::vector<std::string_view>& lines);
 
-// The whole text of the file at `path`, or nullopt when it cannot be opened
-// or read.
-std::optional<std::string> read_whole_file(const std::string& path);
-
 // The length of the piece of `text` that starts at `start`, as a line reader
 // with a 1000-byte buffer gives it: through the next line end when that
 // comes within 999 bytes, else 999 bytes.

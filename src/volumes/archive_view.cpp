@@ -122,3 +122,18 @@ std::int32_t archive_view::before_in_thread(std::int32_t n) const {
     at = deeper;
   return at;
 }
+
+std::vector<std::int32_t> archive_view::thread_members(std::int32_t start) const {
+  std::vector<std::int32_t> members;
+  // Replies are pushed last first, so the lowest is walked next.
+  std::vector<std::int32_t> stack{start};
+  while (!stack.empty()) {
+    std::int32_t at = stack.back();
+    stack.pop_back();
+    members.push_back(at);
+    std::vector<reply_link> replies = replies_of(at);
+    for (auto reply = replies.rbegin(); reply != replies.rend(); ++reply)
+      stack.push_back(reply->frommsgnum);
+  }
+  return members;
+}

@@ -47,6 +47,15 @@ class archive_view {
   std::int32_t next_in_thread(std::int32_t n) const;
   std::int32_t before_in_thread(std::int32_t n) const;
 
+  // The first message of n's thread (n itself when it answers nothing), or
+  // -1 when n is in no thread (it answers itself or is in a ring).
+  std::int32_t thread_start(std::int32_t n) const;
+
+  // The messages of the thread whose first message is `start`, in thread
+  // order: each followed by its replies depth first.
+  // REQUIRES: thread_start(start) == start.
+  std::vector<std::int32_t> thread_members(std::int32_t start) const;
+
  private:
   // The messages that may answer x (every one that does, perhaps more),
   // ascending, without repeats.
@@ -56,8 +65,6 @@ class archive_view {
   // candidates above `above` (below `below`); -1 when none.
   std::int32_t first_child(std::int32_t x, std::int32_t above) const;
   std::int32_t last_child(std::int32_t x, std::int32_t below) const;
-  // The first message of n's thread, or -1 when n is in no thread.
-  std::int32_t thread_start(std::int32_t n) const;
 
   std::vector<volume_table> tables_;
   std::function<int(std::int32_t)> table_of_;

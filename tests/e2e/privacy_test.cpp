@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -148,12 +149,17 @@ bool is_local_part_char(char c) {
 }
 
 // The places in the files below `dir` where one of `addresses` stands
-// whole, with its at sign written plainly or as a harvester decodes it.
-std::vector<std::string> address_sightings(const std::string& dir, const std::set<std::string>& addresses) {
+// whole, with its at sign written plainly or as a harvester decodes it;
+// only in files whose names end in one of `extensions` when that is given.
+std::vector<std::string> address_sightings(const std::string& dir, const std::set<std::string>& addresses,
+                                           const std::vector<std::string>& extensions = {}) {
   const std::string at_spellings[] = {"@", "&#64;", "&#x40;", "&#X40;", "%40", "&commat;"};
   std::vector<std::string> sightings;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
+    std::string extension = entry.path().extension().string();
+    if (!extensions.empty() && std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
+      continue;
     std::string text = read_file(entry.path().string());
     for (const std::string& address : addresses) {
       std::size_t at = address.find('@');
@@ -200,6 +206,30 @@ TEST_P(HiddenAddresses, NoFileShowsAnAddressOfTheMailbox) {
   EXPECT_FALSE(address_sightings(work.file("shown"), addresses).empty());
 }
 
+// The messages saved as sent and the thread mailboxes hide every address
+// in the same form as the pages: separator lines, headers (ids too) and
+// bodies. With the setting off the scan finds them there.
+TEST_P(HiddenAddresses, NoSavedMessageOrThreadMailboxShowsAnAddressOfTheMailbox) {
+  std::string mailbox = read_file(source_file(GetParam().mailbox));
+  std::set<std::string> addresses = mailbox_addresses(mailbox);
+  const std::vector<std::string> raw_files{".txt", ".mbox"};
+  scoped_temp_dir work;
+  environment settings{{"CV_HIDEADDRESSES", "1"}, {"CV_RAW", "1"}};
+  if (GetParam().mime) settings["CV_MIME"] = "1";
+  run_result run = convert(mailbox, work.file("out"), settings);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(file_exists(work.file("out/0000.txt")));
+  ASSERT_TRUE(file_exists(work.file("out/t/0000.mbox")));
+  EXPECT_EQ(address_sightings(work.file("out"), addresses, raw_files), std::vector<std::string>{});
+  settings.erase("CV_HIDEADDRESSES");
+  ASSERT_EQ(convert(mailbox, work.file("shown"), settings).status, 0);
+  std::vector<std::string> shown = address_sightings(work.file("shown"), addresses, raw_files);
+  for (const char* file : {"0000.txt", "0000.mbox", "separators-0.txt"})
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [file](const std::string& sighting) { return sighting.starts_with(std::string(file) + ": "); }))
+        << file;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, HiddenAddresses,
                          testing::Values(hiding_case{"tests/e2e/privacy/input.mbox", false, 12},
                                          hiding_case{"tests/e2e/mime/input.mbox", true, 5}),
@@ -217,6 +247,21 @@ TEST(Privacy, HiddenAddressesPageIsTheCheckedOne) {
   EXPECT_EQ(first_difference(read_file(source_file("tests/e2e/privacy/hidden-0000.html")),
                              read_file(work.file("out/0000.html"))),
             "");
+}
+
+// A refused message is in no saved message, thread mailbox or separator
+// file: the raw files are those of the mailbox that never held it.
+TEST(Privacy, RefusedMessagesAreInNoSavedFile) {
+  std::string without;
+  for (const std::string& message : split_messages(privacy_mailbox()))
+    if (!refuses(message)) without += message;
+  scoped_temp_dir work;
+  ASSERT_EQ(convert(privacy_mailbox(), work.file("noarchive"), {{"CV_NOARCHIVE", "1"}, {"CV_RAW", "1"}}).status, 0);
+  ASSERT_EQ(convert(without, work.file("expected"), {{"CV_RAW", "1"}}).status, 0);
+  EXPECT_EQ(compare_trees(work.file("expected"), work.file("noarchive"), {}), "");
+  EXPECT_EQ(compare_trees(work.file("expected/t"), work.file("noarchive/t"), {}), "");
+  EXPECT_TRUE(file_exists(work.file("noarchive/0002.txt")));
+  EXPECT_FALSE(file_exists(work.file("noarchive/0003.txt")));
 }
 
 // Update runs read the hidden form back from the pages and give the archive

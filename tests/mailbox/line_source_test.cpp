@@ -245,3 +245,69 @@ TEST(LineSource, ReadsAPipeFedInSmallWrites) {
   ::close(ends[0]);
   EXPECT_EQ(dump, pieces_by_fgets(input));
 }
+
+namespace {
+
+// The input as append_input_bytes gives it back, piece after piece, and the
+// pieces' texts joined, "|" between the two.
+std::string input_bytes_of_file(const std::string& content, std::size_t block) {
+  scoped_temp_dir dir;
+  write_file(dir.file("mbox"), content);
+  int fd = ::open(dir.file("mbox").c_str(), O_RDONLY);
+  line_source source(fd, block);
+  line_piece piece;
+  std::string bytes, texts;
+  while (source.next(piece)) {
+    source.append_input_bytes(piece, bytes);
+    texts += piece.text;
+  }
+  ::close(fd);
+  return bytes + "|" + texts;
+}
+
+}  // namespace
+
+// Every byte the pieces stand for comes back as the input held it: the
+// carriage returns the pieces drop, and NUL bytes the pieces show as "?",
+// also where they fall on a block's or a piece's edge.
+TEST(LineSource, GivesBackTheBytesOfTheInput) {
+  std::string nul(1, '\0');
+  struct {
+    const char* label;
+    std::string input;
+    std::string texts;  // the pieces' texts joined
+  } cases[] = {
+      {"LF", "From a\nb\n", "From a\nb\n"},
+      {"CR LF", "From a\r\nb\r\n\r\nc", "From a\nb\n\nc"},
+      {"CR LF message after LF one", "From a\nb\r\nFrom c\r\nd\r\n", "From a\nb\r\nFrom c\nd\n"},
+      {"NUL bytes", "From a\n" + nul + "b" + nul + "\r\n" + nul, "From a\n?b?\r\n?"},
+      {"NUL in a CR LF line", "From a\r\nx" + nul + "\r\n", "From a\nx?\n"},
+      {"CR LF line of 999", "From a\r\n" + rep('x', 999) + "\r\n", "From a\n" + rep('x', 999) + "\n"},
+      {"CR LF line of 1000", "From a\r\n" + rep('x', 1000) + "\r\n", "From a\n" + rep('x', 1000) + "\n"},
+      {"NUL at each side of a block edge",
+       "From a\n" + rep('x', 1015) + nul + nul + rep('y', 30) + "\n",
+       "From a\n" + rep('x', 1015) + "??" + rep('y', 30) + "\n"},
+      {"NUL on a piece edge", "From a\n" + rep('x', 998) + nul + nul + "\n",
+       "From a\n" + rep('x', 998) + "??\n"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << c.label << ", block " << block);
+      EXPECT_EQ(input_bytes_of_file(c.input, block), c.input + "|" + c.texts);
+    }
+  }
+}
+
+TEST(LineSource, GivesBackTheBytesOfRandomInput) {
+  std::mt19937 random(20260302);
+  for (int round = 0; round < 40; ++round) {
+    std::string input = (round % 2 == 0 ? "From x\r\n" : "From x\n") + random_lines(random);
+    for (char& c : input)
+      if (random() % 200 == 0) c = '\0';
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
+      std::string both = input_bytes_of_file(input, block);
+      EXPECT_EQ(both.substr(0, input.size()), input);
+    }
+  }
+}

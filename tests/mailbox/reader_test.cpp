@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dates/clock.h"
+#include "mailbox/from_quoting.h"
 #include "settings/settings.h"
 #include "store/body.h"
 #include "store/store.h"
@@ -489,4 +490,78 @@ TEST(MailboxReaderDeath, UnreadableInputEndsTheRun) {
   EXPECT_EXIT(read_mailbox(dir.path(), false, false), testing::ExitedWithCode(255),
               testing::Eq("corvane: Couldn't read mail archive \"" + dir.path() + "\".\n"
                           "corvane: type \"corvane -z\" for options.\n"));
+}
+
+namespace {
+
+// Every message as kept as sent: "<separator>|<text>" each, "#" after each;
+// "-" for a message kept without.
+std::string raw_dump() {
+  std::string dump;
+  for (std::int32_t n = 0; fetch_message(n) != nullptr; ++n) {
+    const raw_message* raw = fetch_raw_message(n);
+    dump += raw == nullptr ? std::string("-") : std::string(raw->separator) + "|" + std::string(raw->text);
+    dump += "#";
+  }
+  return dump;
+}
+
+}  // namespace
+
+// With raw on, each message keeps every byte from its separator line to the
+// next: lines the page drops, CR LF ends and NUL bytes, with "From "
+// quoting undone as the raw setting says.
+TEST_F(MailboxReader, KeepsEachMessageAsSent) {
+  const std::string nul(1, '\0');
+  const std::string long_separator = "From " + rep('j', 1200) + "@x.org Sun Jan 12 10:23:45 1997\n";
+  struct {
+    const char* label;
+    int raw;
+    bool update;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"dropped headers and quoted lines, mboxo", 1, false,
+       separator_a + "Received: from x\nX-Mailer: y\nSubject: a\n\n>From here\n>>From there\n\n" + separator_b +
+           "Subject: b\n\nend",
+       separator_a + "|Received: from x\nX-Mailer: y\nSubject: a\n\nFrom here\n>>From there\n\n#" + separator_b +
+           "|Subject: b\n\nend#"},
+      {"quoted lines, mboxrd", 2, false, separator_a + "Subject: a\n\n>From here\n>>From there\n> From not\n",
+       separator_a + "|Subject: a\n\nFrom here\n>From there\n> From not\n#"},
+      {"raw 0 keeps nothing", 0, false, separator_a + "Subject: a\n\nbody\n", "-#"},
+      {"CR LF and NUL bytes", 1, false,
+       "From joe@x.org Sun Jan 12 10:23:45 1997\r\nSubject: a\r\n\r\nx" + nul + "y\r\n>From z\r\n",
+       "From joe@x.org Sun Jan 12 10:23:45 1997\r\n|Subject: a\r\n\r\nx" + nul + "y\r\nFrom z\r\n#"},
+      {"forwarded separator stays in the text", 1, false,
+       separator_a + "Subject: a\n\n----- Forwarded message:\n" + separator_b + "x\n",
+       separator_a + "|Subject: a\n\n----- Forwarded message:\n" + separator_b + "x\n#"},
+      {"no separator line", 1, false, "Subject: a\n\nbody\n" + separator_b + "Subject: b\n\n",
+       std::string(stand_in_separator) + "|Subject: a\n\nbody\n#" + separator_b + "|Subject: b\n\n#"},
+      {"second From line of a header block", 1, false, separator_a + separator_b + "Subject: a\n\n",
+       separator_a + "|" + separator_b + "Subject: a\n\n#"},
+      {"separator longer than a piece", 1, false, long_separator + "Subject: a\n\nbody\n",
+       long_separator + "|Subject: a\n\nbody\n#"},
+      {"update: the rest of the input, From lines too", 1, true,
+       separator_a + "Subject: a\n\nbody\n" + separator_b + ">From x\n",
+       separator_a + "|Subject: a\n\nbody\n" + separator_b + "From x\n#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset_store();
+    if (c.update) store.last_message_number = 0;  // an archive without pages
+    settings.raw = c.raw;
+    read_box(c.input, c.update);
+    EXPECT_EQ(raw_dump(), c.expected);
+  }
+}
+
+TEST_F(MailboxReader, KeepsMessagesAsSentWithAddressesHiddenAndRefusedOnesLeftOut) {
+  settings.raw = 1;
+  settings.hideaddresses = 1;
+  settings.noarchive = 1;
+  read_box(separator_a + "From: Joe <joe@x.org>\nX-No-Archive: yes\n\nsecret\n" + separator_b +
+           "From: Ann <ann@y.org>\nMessage-Id: <1@y.org>\n\nmail ann%40y.org\n");
+  EXPECT_EQ(raw_dump(),
+            "From ann at y.org Mon Jan 13 11:00:00 1997\n|From: Ann <ann at y.org>\nMessage-Id: <1 at "
+            "y.org>\n\nmail ann at y.org\n#");
 }

@@ -311,6 +311,13 @@ TEST(page_name, FourDigitsAtLeast) {
   EXPECT_EQ(page_name(-2147483647 - 1), "-2147483648.html");
 }
 
+TEST(page_name, SavedMessagesAndThreadMailboxesAreNamedLikePages) {
+  EXPECT_EQ(saved_message_name(7), "0007.txt");
+  EXPECT_EQ(saved_message_name(12345), "12345.txt");
+  EXPECT_EQ(thread_mailbox_name(0), "t/0000.mbox");
+  EXPECT_EQ(thread_mailbox_name(12345), "t/12345.mbox");
+}
+
 TEST(write_comment, WritesTheValueAsGiven) {
   std::string out;
   write_comment(out, "name", "Joe \"J\" <x>");

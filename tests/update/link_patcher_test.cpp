@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mailbox/extract.h"
+#include "page_format/page_lines.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -191,3 +192,61 @@ TEST(insert_at_markers, MarkersCountOnlyAtTheStartOfALine) {
 }
 
 }  // namespace
+
+TEST(replace_line_after_marker, ReplacesOnlyTheLineRightAfterTheFirstMarker) {
+  const std::string x999(999, 'x');
+  const std::string marker = "<!-- reply=\"end\" -->\n";
+  struct {
+    const char* label;
+    std::string page;
+    std::string expected;
+  } cases[] = {
+      {"replaced", "a\n" + marker + "<li> D: old\n</ul>\n", "a\n" + marker + "NEW\n</ul>\n"},
+      {"first marker only", marker + "<li> D: old\n" + marker + "<li> D: old\n",
+       marker + "NEW\n" + marker + "<li> D: old\n"},
+      {"not right after the first marker", marker + "x\n<li> D: old\n" + marker + "<li> D: old\n",
+       marker + "x\n<li> D: old\n" + marker + "<li> D: old\n"},
+      {"marker inside a long line", x999 + marker + "<li> D: old\n", x999 + marker + "<li> D: old\n"},
+      {"line without its start", marker + "<li> E: old\n", marker + "<li> E: old\n"},
+      {"last line", marker + "<li> D: old", marker + "NEW\n"},
+      {"no marker", "<li> D: old\n", "<li> D: old\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(replace_line_after_marker(c.page, reply_marker, "<li> D:", "NEW\n"), c.expected);
+  }
+}
+
+namespace {
+
+// A page whose first navigation block ends with a line of links to the
+// message as sent, naming the thread mailbox of `first`.
+std::string page_with_saved_links(std::int32_t n, std::int32_t first) {
+  std::string line;
+  append_saved_links_line(line, n, first);
+  std::string page = page_with("", "", "");
+  return page.insert(page.find("</ul>"), line);
+}
+
+thread_map map_with_firsts(const std::vector<std::int32_t>& firsts) {
+  thread_map map;
+  map.first = firsts;
+  return map;
+}
+
+}  // namespace
+
+// Only pages whose thread changed get their line pointed at the new
+// thread mailbox; a page now in no thread loses the mailbox link.
+TEST_F(link_patcher, SavedLinksFollowTheThreadOfEachOlderPage) {
+  const std::vector<std::int32_t> before{0, 0, 2, 3, 4};
+  const std::vector<std::int32_t> after{0, 0, 5, 5, -1, 5};
+  for (std::int32_t n = 0; n < 5; ++n) write_file(page(n), page_with_saved_links(n, before[n]));
+  write_file(page(5), "the new page, not patched\n");
+  patch_saved_links(dir.path(), map_with_firsts(before), map_with_firsts(after), 5);
+  for (std::int32_t n = 0; n < 5; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(read_file(page(n)), page_with_saved_links(n, after[n]));
+  }
+  EXPECT_EQ(read_file(page(5)), "the new page, not patched\n");
+}

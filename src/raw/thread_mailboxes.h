@@ -1,0 +1,67 @@
+// The mailboxes of whole threads (settings.raw): "t/NNNN.mbox", NNNN the
+// number of the thread's first message, holding its messages in the thread
+// index's order, each after its separator line and quoted as mboxrd, so
+// that mail programs, git mailsplit and git am read back the messages
+// exactly as the saved message files hold them.
+//
+// A normal run writes the mailbox of every thread and removes the thread
+// folder's mailboxes and separator files that it did not write; an update
+// run rewrites only the mailboxes whose messages changed. Messages in no
+// thread have no mailbox.
+#ifndef CORVANE_RAW_THREAD_MAILBOXES_H
+#define CORVANE_RAW_THREAD_MAILBOXES_H
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "raw/separator_files.h"
+#include "store/store.h"
+#include "store/thread_map.h"
+
+// True when `name`, a file name in the thread folder, is one of a thread
+// mailbox (four or more digits, ".mbox").
+bool is_thread_mailbox_name(std::string_view name);
+
+// The messages kept as sent, wherever a run finds them: in the store for
+// the messages this run read from a mailbox, else in the archive's saved
+// message files and separator files.
+class saved_messages {
+ public:
+  explicit saved_messages(const std::string& dir) : dir_(dir), separators_(dir) {}
+
+  // Message n's separator line and text, or nullopt when neither the store
+  // nor the archive holds its text. A separator line that is not known is
+  // stand_in_separator.
+  std::optional<raw_message> find(std::int32_t n);
+
+ private:
+  std::string dir_;
+  separator_reader separators_;
+  std::map<std::int32_t, std::string> texts_;  // saved message files read so far
+};
+
+// Appends the mailbox of the messages `members` to `out`: for each, its
+// separator line, its text quoted as mboxrd (append_mboxrd_quoted) and a
+// newline when the text does not end in one. Members `messages` does not
+// find are left out.
+void append_thread_mailbox(std::string& out, std::span<const std::int32_t> members,
+                           saved_messages& messages);
+
+// A normal run: makes the thread folder, writes the separator files of
+// every message of the store and the mailbox of every thread of `threads`,
+// and removes every other thread mailbox and separator file in the folder.
+void write_thread_mailboxes(const std::string& dir, const thread_map& threads);
+
+// An update run that added message n: sets its separator line, writes the
+// mailbox of every thread of `after` whose members differ from those of the
+// same first message in `before` (n's thread, and any that n took messages
+// from), and removes the mailboxes of the first messages of `before` that
+// no longer start a thread.
+void update_thread_mailboxes(const std::string& dir, const thread_map& before, const thread_map& after,
+                             std::int32_t n);
+
+#endif
