@@ -7,7 +7,7 @@
 
 #include <utility>
 
-mapped_file::mapped_file(const std::string& path) {
+mapped_file::mapped_file(const std::string& path, bool scattered) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat status;
@@ -20,6 +20,7 @@ mapped_file::mapped_file(const std::string& path) {
       if (data != MAP_FAILED) {
         data_ = data;
         open_ = true;
+        if (scattered) ::madvise(data, size_, MADV_RANDOM);
       }
     }
   }

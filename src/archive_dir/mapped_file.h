@@ -10,8 +10,9 @@ class mapped_file {
  public:
   // Maps the regular file at `path`; a file that is missing or cannot be
   // mapped gives an object that is not open(). An empty file is open and
-  // empty.
-  explicit mapped_file(const std::string& path);
+  // empty. With `scattered`, the file is read in a few places only (binary
+  // searches): the kernel is told not to read ahead or map its neighbours.
+  explicit mapped_file(const std::string& path, bool scattered = false);
   ~mapped_file();
   mapped_file(mapped_file&& other) noexcept;
   mapped_file& operator=(mapped_file&&) = delete;

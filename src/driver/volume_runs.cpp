@@ -102,7 +102,7 @@ struct other_volumes {
   mapped_file map;
 
   explicit other_volumes(const std::string& dir)
-      : map(path_in_dir(dir, std::string(volume_map_name))) {}
+      : map(path_in_dir(dir, std::string(volume_map_name)), true) {}
 
   // Maps the tables of `catalog`; false when one is missing or does not
   // hold a table of its count, or the map is short.
@@ -112,7 +112,7 @@ struct other_volumes {
     files.reserve(catalog.volumes.size());
     for (const volume_entry& volume : catalog.volumes) {
       std::string folder = path_in_dir(settings.dir, volume.name);
-      files.emplace_back(path_in_dir(folder, std::string(volume_table_name)));
+      files.emplace_back(path_in_dir(folder, std::string(volume_table_name)), true);
       std::optional<volume_table> table = volume_table::open(files.back().bytes(), false);
       if (!table || static_cast<std::int64_t>(table->size()) != volume.count) return false;
       table_of_id[volume.id] = static_cast<int>(tables.size());
