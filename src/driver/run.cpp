@@ -13,6 +13,8 @@
 #include "feed/feed_writer.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
+#include "page_format/stylesheet.h"
+#include "page_format/themed_frame.h"
 #include "pages/article_writer.h"
 #include "search/search_index.h"
 #include "search/search_page.h"
@@ -59,6 +61,7 @@ void add_to_search(std::int32_t first) {
 void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
   make_archive_dir(settings.dir);
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   // The state file lists the pages this run writes; pages it leaves alone
   // are read by the next update run.
   header_state_writer state(settings.dir);
@@ -92,6 +95,7 @@ void run_update() {
     return;
   }
   make_archive_dir(settings.dir);
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number);
   // An input without a message leaves nothing new to link to; patching then
   // would give older pages a second copy of links they already carry.

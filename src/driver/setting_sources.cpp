@@ -36,6 +36,9 @@ const setting_source sources[] = {
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
      &rs::hideaddresses},
     {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
+    {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme},
+    {"language", "CV_LANGUAGE", "cv_language", setting_kind::text, &rs::language},
+    {"charset", "CV_CHARSET", "cv_charset", setting_kind::text, &rs::charset},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

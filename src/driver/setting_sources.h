@@ -34,7 +34,7 @@ struct setting_source {
 // mbox, archives, about, label, dir, defaultindex, progress, overwrite,
 // increment, reverse, showheaders, showhtml, thrdlevels, dirmode, filemode,
 // mime, attachlimit, feed, search, threads, noarchive, hideaddresses,
-// configfile.
+// volume, theme, language, charset, configfile.
 std::span<const setting_source> setting_sources();
 
 // atoi of `text`, saturating at INT_MAX / INT_MIN instead of overflowing.

@@ -12,4 +12,8 @@ std::string escape_html(std::string_view text);
 // Appends escape_html(text) to `out`.
 void append_escaped_html(std::string& out, std::string_view text);
 
+// Appends `text` escaped for a double-quoted attribute value: as
+// append_escaped_html, and the double quote as "&quot;".
+void append_escaped_attribute(std::string& out, std::string_view text);
+
 #endif

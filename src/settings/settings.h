@@ -51,6 +51,9 @@ struct run_settings {
   int noarchive = 0;                  // CV_NOARCHIVE, cv_noarchive: 1 leaves out X-No-Archive mail
   int hideaddresses = 0;              // CV_HIDEADDRESSES, cv_hideaddresses: 1 writes "a at b.org"
   std::string volume = "0";           // CV_VOLUME, cv_volume: 0, year, quarter, month, week, day
+  int theme = 0;                      // CV_THEME, cv_theme: 1 writes the modern form of every page
+  std::string language = "en";        // CV_LANGUAGE, cv_language: the lang of themed pages
+  std::string charset = "NONE";       // CV_CHARSET, cv_charset: what themed pages declare with mime 0
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 
