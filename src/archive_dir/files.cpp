@@ -33,7 +33,7 @@ std::vector<std::string> directory_names(const std::string& dir) {
   return names;
 }
 
-void make_archive_dir(const std::string& dir) {
+void make_archive_dir(const std::string& dir, bool announce) {
   if (is_directory(dir)) return;
   mode_t mode = static_cast<mode_t>(settings.dirmode);
   if (::mkdir(dir.c_str(), mode) != 0) {
@@ -41,7 +41,7 @@ void make_archive_dir(const std::string& dir) {
     if (errno == EEXIST && is_directory(dir)) return;
     fatal_error(format_text("Couldn't create archive directory \"%s\".", dir.c_str()));
   }
-  if (settings.progress != 0) {
+  if (settings.progress != 0 && announce) {
     std::printf("Creating directory \"%s\", mode %lo.\n", dir.c_str(),
                 static_cast<unsigned long>(settings.dirmode));
     std::fflush(stdout);

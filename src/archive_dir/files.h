@@ -21,7 +21,8 @@ std::vector<std::string> directory_names(const std::string& dir);
 // a directory; sets the bits explicitly so the umask does not matter.
 // Prints "Creating directory ..." when progress is on. Ends the run with
 // "Couldn't create archive directory \"%s\"." or "Couldn't chmod \"%s\" to %o.".
-void make_archive_dir(const std::string& dir);
+// With `announce` false nothing is printed (the folders of volumes).
+void make_archive_dir(const std::string& dir, bool announce = true);
 
 // `dir` joined with `name`, with a "/" between them unless `dir` ends in one.
 std::string path_in_dir(const std::string& dir, const std::string& name);

@@ -10,6 +10,8 @@
 #include "archive_dir/files.h"
 #include "dates/clock.h"
 #include "driver/options.h"
+#include "driver/volume_layout.h"
+#include "driver/volume_runs.h"
 #include "feed/feed_writer.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
@@ -56,12 +58,35 @@ void add_to_search(std::int32_t first) {
   write_search_page(settings.dir, settings.label);
 }
 
+// A normal run of an archive cut into volumes.
+void run_normal_volumes(const std::optional<volume_catalog>& old) {
+  std::vector<file_identity> identities;
+  std::future<search_words> words;
+  if (settings.search != 0)
+    words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
+                       gather_search_words, store.last_message_number);
+  write_articles(settings.dir, settings.label, settings.overwrite, 0,
+                 [&identities](std::int32_t n, std::string_view, const file_identity& identity) {
+                   identities.resize(static_cast<std::size_t>(n) + 1);
+                   identities[static_cast<std::size_t>(n)] = identity;
+                 },
+                 worker_count());
+  write_volume_archive(identities, old, worker_count());
+  if (settings.feed != 0) write_feed(settings.dir, settings.label, 0);
+  if (settings.search != 0) write_whole_search(words);
+}
+
 }  // namespace
 
 void run_normal() {
   read_mailbox(settings.mbox, settings.read_stdin, false);
+  std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
   make_archive_dir(settings.dir);
   if (themed()) write_stylesheet(settings.dir, settings.overwrite);
+  if (settings.volume != "0") {
+    run_normal_volumes(old);
+    return;
+  }
   // The state file lists the pages this run writes; pages it leaves alone
   // are read by the next update run.
   header_state_writer state(settings.dir);
@@ -81,10 +106,16 @@ void run_normal() {
   write_index_pages(0);
   if (settings.search != 0) write_whole_search(words);
   state.publish();
+  if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);
 }
 
 void run_update() {
+  if (settings.volume != "0") {
+    run_volume_update(worker_count());
+    return;
+  }
   archive_lock lock = lock_archive(settings.dir);
+  check_volume_setting(settings.dir, true);
   std::vector<file_identity> old_pages =
       read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
   std::int32_t first_new = store.last_message_number;

@@ -144,7 +144,8 @@ void write_feed(const std::string& dir, const std::string& label, std::int32_t f
   std::int64_t updated = count > 0 ? newest_first.front()->seconds : now_date_number();
   out += "<updated>" + date_number_to_rfc3339(updated) + "</updated>\n";
   out += "<link rel=\"alternate\" type=\"text/html\" href=\"";
-  append_line_text(out, settings.date_index_file);
+  // A volume archive's top page is its volume list.
+  append_line_text(out, settings.volume != "0" ? std::string("index.html") : settings.date_index_file);
   out += "\"/>\n<link rel=\"self\" type=\"application/atom+xml\" href=\"" + std::string(feed_file) +
          "\"/>\n";
   out += std::string("<generator version=\"") + program_version + "\">" + program_name +

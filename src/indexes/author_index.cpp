@@ -3,10 +3,13 @@
 #include "indexes/indexes.h"
 #include "store/store.h"
 
-void list_by_author(std::string& out, const flush_hook& flush) {
+void list_by_author(std::string& out, const flush_hook& flush, const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
   std::string remembered;
-  for (const sort_node* node : author_order()) {
-    append_grouped_line(out, remembered, node->name, node->number, node->subject, node->date);
+  for (const sort_node* node : *source->by_author) {
+    append_grouped_line(out, remembered, node->name, node->number, node->subject, node->date,
+                        source->up);
     if (flush) flush(out);
   }
 }

@@ -3,9 +3,11 @@
 #include "settings/settings.h"
 #include "store/store.h"
 
-void list_by_date(std::string& out, const flush_hook& flush) {
-  for (const sort_node* node : date_order(settings.reverse != 0)) {
-    append_message_line(out, node->number, node->subject, node->name);
+void list_by_date(std::string& out, const flush_hook& flush, const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
+  for (const sort_node* node : *source->by_date) {
+    append_message_line(out, node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
   }
 }

@@ -19,13 +19,15 @@ bool same_key(std::string_view a, std::string_view b) {
 }
 
 void append_grouped_line(std::string& out, std::string& remembered, std::string_view key,
-                         std::int32_t number, std::string_view text, std::string_view date) {
+                         std::int32_t number, std::string_view text, std::string_view date,
+                         std::string_view up) {
   if (!same_key(key, remembered)) {
     out += "<li> <b>";
     append_escaped_html(out, key);
     out += "</b>\n";
   }
   out += "<ul>\n<li> <a href=\"";
+  out += up;
   out += page_name(number);
   out += "\">";
   append_escaped_html(out, text);

@@ -15,10 +15,11 @@ bool same_key(std::string_view a, std::string_view b);
 //   <ul>
 //   <li> <a href="0007.html">text</a> <a name="7"><i>date</i></a>
 //   </ul>
-// with key, text and date escaped; then `key` becomes `remembered`. A walk
+// with key, text and date escaped and `up` before the page's name; then `key` becomes `remembered`. A walk
 // starts with an empty `remembered`, so a first group with the empty key
 // gets no header.
 void append_grouped_line(std::string& out, std::string& remembered, std::string_view key,
-                         std::int32_t number, std::string_view text, std::string_view date);
+                         std::int32_t number, std::string_view text, std::string_view date,
+                         std::string_view up = "");
 
 #endif

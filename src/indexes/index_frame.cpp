@@ -23,7 +23,7 @@ constexpr index_kind all_kinds[] = {index_kind::date, index_kind::thread, index_
 bool is_set(const std::string& value) { return value != "NONE"; }
 
 // "<li> <b>Messages sorted by:</b> " and links to the three other indexes.
-void append_sorted_by(std::string& out, index_kind self) {
+void append_sorted_by(std::string& out, index_kind self, const std::string& up) {
   out += "<li> <b>Messages sorted by:</b> ";
   for (index_kind kind : all_kinds) {
     if (kind == self) continue;
@@ -33,14 +33,15 @@ void append_sorted_by(std::string& out, index_kind self) {
     out += index_word(kind);
     out += " ]</a>";
   }
-  if (settings.search != 0) out += std::string("<a href=\"") + search_page_file + "\">[ search ]</a>";
+  if (settings.search != 0)
+    out += "<a href=\"" + up + search_page_file + "\">[ search ]</a>";
   out += '\n';
 }
 
-void append_other_archives(std::string& out, const std::string& archives) {
+void append_other_archives(std::string& out, const std::string& archives, const std::string& up) {
   if (!is_set(archives)) return;
   out += "<li> <b><a href=\"";
-  out += archives;
+  out += url_from(up, archives);
   out += "\">Other mail archives</a></b>\n";
 }
 
@@ -53,13 +54,14 @@ bool has_end_anchor(index_kind kind) {
 // The start of a themed index up to its skip link; its description gives
 // what the list holds.
 void append_themed_index_start(std::string& out, index_kind kind, const std::string& label,
-                               const std::string& title, const std::string& head_lines) {
+                               const std::string& title, const std::string& head_lines,
+                               const index_source& source) {
   std::string description = format_text(
-      "The %d messages of %s by %s, from %s to %s.", store.last_message_number + 1,
+      "The %d messages of %s by %s, from %s to %s.", static_cast<int>(source.count),
       label.c_str(), std::string(index_word(kind)).c_str(),
-      seconds_to_date(store.oldest_seconds).c_str(), seconds_to_date(store.newest_seconds).c_str());
-  append_themed_start(out, {declared_charset(), title, description, "", head_lines, "index", "list",
-                            "Skip to the messages"});
+      seconds_to_date(source.oldest_seconds).c_str(), seconds_to_date(source.newest_seconds).c_str());
+  append_themed_start(out, {declared_charset(), title, description, source.up, head_lines, "index",
+                            "list", "Skip to the messages"});
 }
 
 }  // namespace
@@ -93,17 +95,21 @@ const std::string& index_file(index_kind kind) {
 }
 
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
-                       const std::string& archives, const std::string& about) {
+                       const std::string& archives, const std::string& about,
+                       const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
+  const std::string& up = source->up;
   std::string_view word = index_word(kind);
   bool theme = themed();
   if (settings.mime != 0) out += byte_order_mark;
   std::string title = label + " by " + std::string(word);
   std::string feed_link;
   if (kind == index_kind::date && settings.feed != 0)
-    feed_link = std::string("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"") +
-                feed_file + "\">\n";
+    feed_link = "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + up + feed_file +
+                "\">\n";
   if (theme) {
-    append_themed_index_start(out, kind, label, title, feed_link);
+    append_themed_index_start(out, kind, label, title, feed_link, *source);
   } else {
     out += "<title>" + title + "</title>\n";
     out += feed_link;
@@ -113,15 +119,17 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
   out += theme ? "</h1>\n</header>\n" : "</h1></a>\n";
   if (theme) append_nav_start(out, "Indexes");
   out += "<ul>\n";
-  if (is_set(about)) out += "<li> <b><a href=\"" + about + "\">About this archive</a></b>\n";
+  if (is_set(about))
+    out += "<li> <b><a href=\"" + url_from(up, about) + "\">About this archive</a></b>\n";
+  if (!up.empty()) out += "<li> <b><a href=\"" + up + "index.html\">All volumes</a></b>\n";
   if (has_end_anchor(kind) && settings.reverse == 0)
     out += "<li> <b><a href=\"#end\">Most recent messages</a></b>\n";
-  append_sorted_by(out, kind);
-  append_other_archives(out, archives);
+  append_sorted_by(out, kind, up);
+  append_other_archives(out, archives, up);
   out += theme ? "</ul>\n</nav>\n<main id=\"list\">\n<p class=\"range\">\n" : "</ul>\n<p>\n";
-  out += "<b>Starting:</b> <i>" + seconds_to_date(store.oldest_seconds) + "</i><br>\n";
-  out += "<b>Ending:</b> <i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
-  out += "<b>Messages:</b> " + std::to_string(store.last_message_number + 1);
+  out += "<b>Starting:</b> <i>" + seconds_to_date(source->oldest_seconds) + "</i><br>\n";
+  out += "<b>Ending:</b> <i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
+  out += "<b>Messages:</b> " + std::to_string(source->count);
   out += theme ? "\n</p>\n" : "\n<p>\n";
   if (theme)
     out += "<ul class=\"messages by-" + std::string(word) + "\">\n";
@@ -129,20 +137,23 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
     out += "<ul>\n";
 }
 
-void append_index_tail(std::string& out, index_kind kind, const std::string& archives) {
+void append_index_tail(std::string& out, index_kind kind, const std::string& archives,
+                       const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
   bool theme = themed();
   out += theme ? "</ul>\n<p class=\"range\">\n" : "</ul>\n<p>\n";
   if (has_end_anchor(kind))
     out += theme ? "<b id=\"end\">Last message date:</b> " : "<a name=\"end\"><b>Last message date:</b></a> ";
   else
     out += "<b>Last message date:</b> ";
-  out += "<i>" + seconds_to_date(store.newest_seconds) + "</i><br>\n";
+  out += "<i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
   out += "<b>Archived on:</b> <i>" + current_time_text() + "</i>";
   out += theme ? "\n</p>\n</main>\n" : "<p>\n";
   if (theme) append_nav_start(out, "Indexes, again");
   out += "<ul>\n";
-  append_sorted_by(out, kind);
-  append_other_archives(out, archives);
+  append_sorted_by(out, kind, source->up);
+  append_other_archives(out, archives, source->up);
   out += theme ? "</ul>\n</nav>\n" : "</ul>\n<p>\n";
   write_footer(out);
   if (theme) append_themed_end(out);
@@ -190,8 +201,9 @@ void append_anchor(std::string& out, int number, std::string_view text) {
 }
 
 void append_message_line(std::string& out, int number, std::string_view subject,
-                         std::string_view name) {
+                         std::string_view name, std::string_view up) {
   out += "<li> <a href=\"";
+  out += up;
   out += page_name(number);
   out += "\"><b>";
   append_escaped_html(out, subject);

@@ -27,14 +27,21 @@ const std::string& index_file(index_kind kind);
 // the "<ul>" that opens the list. `about` and `archives` equal to "NONE"
 // leave their links out; the label and the URLs are written unchanged.
 // With settings.mime on, the UTF-8 byte-order mark comes first.
+//
+// For the indexes of a volume (`source` with a non-empty `up`), links out of
+// the volume's folder (relative about and archives URLs, the feed, the
+// search page) get `up` in front, and a line "All volumes" links the volume
+// list after the about link. A null `source` is the whole store.
 void append_index_head(std::string& out, index_kind kind, const std::string& label,
-                       const std::string& archives, const std::string& about);
+                       const std::string& archives, const std::string& about,
+                       const index_source* source = nullptr);
 
 // Appends the bottom of the page: the end of the list, the last message date
 // (with the "end" anchor on the date and thread indexes only), the archiving
 // time, the navigation block again without about and recent links, and the
 // footer.
-void append_index_tail(std::string& out, index_kind kind, const std::string& archives);
+void append_index_tail(std::string& out, index_kind kind, const std::string& archives,
+                       const index_source* source = nullptr);
 
 // The text of an index page on its way to its file. The page is built in
 // `text` and written out in blocks as it grows, so a list of a million
@@ -68,8 +75,8 @@ void append_anchor(std::string& out, int number, std::string_view text);
 
 // Appends a line of the date index, which is also the line of a thread
 // start: "<li> <a href=\"0007.html\"><b>subject</b></a> " and the anchor,
-// with subject and name escaped.
+// with subject and name escaped and `up` before the page's name.
 void append_message_line(std::string& out, int number, std::string_view subject,
-                         std::string_view name);
+                         std::string_view name, std::string_view up = "");
 
 #endif

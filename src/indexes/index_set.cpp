@@ -15,7 +15,7 @@ constexpr std::size_t index_count = 4;
 
 struct index_part {
   index_kind kind;
-  void (*list)(std::string&, const flush_hook&);
+  void (*list)(std::string&, const flush_hook&, const index_source*);
 };
 
 // In the order the indexes are written.
@@ -25,10 +25,11 @@ constexpr index_part index_parts[index_count] = {{index_kind::date, list_by_date
                                                  {index_kind::author, list_by_author}};
 
 void build_index(std::string& out, const index_part& part, const flush_hook& flush,
-                 const std::string& label, const std::string& archives, const std::string& about) {
-  append_index_head(out, part.kind, label, archives, about);
-  part.list(out, flush);
-  append_index_tail(out, part.kind, archives);
+                 const std::string& label, const std::string& archives, const std::string& about,
+                 const index_source& source) {
+  append_index_head(out, part.kind, label, archives, about, &source);
+  part.list(out, flush, &source);
+  append_index_tail(out, part.kind, archives, &source);
 }
 
 // The store computes each sort order on its first use: done here, before
@@ -43,15 +44,20 @@ void prepare_orders() {
 
 void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
                    const std::string& about, unsigned workers) {
+  if (workers > 1) prepare_orders();
+  write_indexes(dir, label, archives, about, workers, store_source());
+}
+
+void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
+                   const std::string& about, unsigned workers, const index_source& source) {
   if (workers <= 1) {
     for (const index_part& part : index_parts) {
       index_output page(dir, part.kind);
-      build_index(page.text, part, page.flush(), label, archives, about);
+      build_index(page.text, part, page.flush(), label, archives, about, source);
       page.publish();
     }
     return;
   }
-  prepare_orders();
   std::size_t threads = std::min<std::size_t>(workers, index_count);
   std::string texts[index_count];
   std::exception_ptr failures[index_count];
@@ -60,7 +66,7 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
   auto work = [&](std::size_t worker) {
     for (std::size_t k = worker; k < index_count; k += threads) {
       try {
-        build_index(texts[k], index_parts[k], {}, label, archives, about);
+        build_index(texts[k], index_parts[k], {}, label, archives, about, source);
       } catch (...) {
         failures[k] = std::current_exception();
       }

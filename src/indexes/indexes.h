@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "indexes/index_source.h"
+
 // Each writes its whole page into `dir` under its file name from settings
 // (date_index_file, ...), or ends the run through fatal_error.
 // REQUIRES: the store is complete and threaded (build_threads has run).
@@ -34,31 +36,41 @@ void write_author_index(const std::string& dir, const std::string& label,
 void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
                    const std::string& about, unsigned workers);
 
+// The same for the messages of `source` (a volume's, written into its
+// folder `dir`).
+void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
+                   const std::string& about, unsigned workers, const index_source& source);
+
 // What the list functions below call after each message line: it may write
 // the text gathered so far out and empty it. An empty hook keeps the whole
 // list in `out`.
 using flush_hook = std::function<void(std::string&)>;
 
 // The message lines of each index, appended to `out` (and handed to `flush`
-// as they grow); nothing for an empty store.
+// as they grow); nothing for an empty store. They list the messages of
+// `source`, by default the whole store.
 //
 // By date: one line per message in date order,
 //   <li> <a href="0007.html"><b>subject</b></a> <a name="7"><i>name</i></a>
-void list_by_date(std::string& out, const flush_hook& flush = {});
+void list_by_date(std::string& out, const flush_hook& flush = {},
+                  const index_source* source = nullptr);
 
 // By thread: every message that answers nothing in date order, each followed
 // by its replies depth first in reply-list order. A reply line has a blank
 // before "</b>"; a reply at a level below settings.thrdlevels sits in a
 // "<ul>" of its own, which also holds its replies. Messages that answer
 // themselves or belong to a ring of replies are written nowhere.
-void list_thread_starts(std::string& out, const flush_hook& flush = {});
+void list_thread_starts(std::string& out, const flush_hook& flush = {},
+                        const index_source* source = nullptr);
 
 // By subject (reply prefixes removed) and by author: groups in ascending key
 // order without regard to case, each with a header "<li> <b>key</b>" unless
 // its key equals (case ignored) that of the group before it, where the key
 // before the first group is empty; later messages first within a group,
 // every message in a "<ul>" of its own with its Date header text.
-void list_by_subject(std::string& out, const flush_hook& flush = {});
-void list_by_author(std::string& out, const flush_hook& flush = {});
+void list_by_subject(std::string& out, const flush_hook& flush = {},
+                     const index_source* source = nullptr);
+void list_by_author(std::string& out, const flush_hook& flush = {},
+                    const index_source* source = nullptr);
 
 #endif

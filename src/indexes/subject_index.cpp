@@ -3,10 +3,13 @@
 #include "indexes/indexes.h"
 #include "store/store.h"
 
-void list_by_subject(std::string& out, const flush_hook& flush) {
+void list_by_subject(std::string& out, const flush_hook& flush, const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
   std::string remembered;
-  for (const sort_node* node : subject_order()) {
-    append_grouped_line(out, remembered, node->subject, node->number, node->name, node->date);
+  for (const sort_node* node : *source->by_subject) {
+    append_grouped_line(out, remembered, node->subject, node->number, node->name, node->date,
+                        source->up);
     if (flush) flush(out);
   }
 }

@@ -21,14 +21,15 @@ struct reply_walk {
 // A reply at a level below thrdlevels gets a list of its own.
 bool own_list(long level) { return settings.thrdlevels > level; }
 
-void append_reply_line(std::string& out, std::int32_t number) {
-  const message_entry* reply = fetch_message(number);
+void append_reply_line(std::string& out, std::int32_t number, const index_source& source) {
+  const message_fields* reply = source.fields_of(number);
   out += "<li> <a href=\"";
+  out += source.up;
   out += page_name(number);
   out += "\"><b>";
-  if (reply != nullptr) append_escaped_html(out, reply->fields.subject);
+  if (reply != nullptr) append_escaped_html(out, reply->subject);
   out += " </b></a> ";
-  append_anchor(out, number, reply != nullptr ? std::string_view(reply->fields.name) : "");
+  append_anchor(out, number, reply != nullptr ? std::string_view(reply->name) : "");
 }
 
 // Writes the replies under `start` depth first with an explicit stack, so a
@@ -36,8 +37,8 @@ void append_reply_line(std::string& out, std::int32_t number) {
 // open until all of its own replies are written.
 // `stack` is the caller's, empty, kept only to reuse its storage.
 void list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
-                  std::vector<reply_walk>& stack) {
-  stack.push_back({replies_of(start), 0, 1});
+                  std::vector<reply_walk>& stack, const index_source& source) {
+  stack.push_back({source.replies_of(start), 0, 1});
   while (!stack.empty()) {
     reply_walk& top = stack.back();
     if (top.next == top.replies.size()) {
@@ -51,21 +52,23 @@ void list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
     std::int32_t reply = top.replies[top.next].frommsgnum;
     long level = top.level;
     if (own_list(level)) out += "<ul>\n";
-    append_reply_line(out, reply);
+    append_reply_line(out, reply, source);
     if (flush) flush(out);
-    stack.push_back({replies_of(reply), 0, level + 1});  // `top` is invalid from here
+    stack.push_back({source.replies_of(reply), 0, level + 1});  // `top` is invalid from here
   }
 }
 
 }  // namespace
 
-void list_thread_starts(std::string& out, const flush_hook& flush) {
+void list_thread_starts(std::string& out, const flush_hook& flush, const index_source* source) {
+  index_source whole;
+  if (source == nullptr) source = &(whole = store_source());
   std::vector<reply_walk> stack;
-  for (const sort_node* node : date_order(settings.reverse != 0)) {
-    if (is_reply(node->number)) continue;
-    append_message_line(out, node->number, node->subject, node->name);
+  for (const sort_node* node : *source->by_date) {
+    if (source->is_reply(node->number)) continue;
+    append_message_line(out, node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
-    list_replies(out, node->number, flush, stack);
+    list_replies(out, node->number, flush, stack, *source);
   }
 }
 

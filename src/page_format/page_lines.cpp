@@ -8,18 +8,28 @@
 
 void append_link_line(std::string& out, std::string_view label, std::int32_t target) {
   const message_entry* message = fetch_message(target);
+  if (message == nullptr) {
+    out += "<li> <b>";
+    out += label;
+    out += ":</b> <a href=\"";
+    out += page_name(target);
+    out += "\"></a>\n";
+    return;
+  }
+  append_link_line(out, label, target, message->fields.name, message->fields.subject);
+}
+
+void append_link_line(std::string& out, std::string_view label, std::int32_t target,
+                      std::string_view name, std::string_view subject) {
   out += "<li> <b>";
   out += label;
   out += ":</b> <a href=\"";
   out += page_name(target);
   out += "\">";
-  if (message != nullptr) {
-    append_escaped_html(out, message->fields.name);
-    out += ": \"";
-    append_escaped_html(out, message->fields.subject);
-    out += '"';
-  }
-  out += "</a>\n";
+  append_escaped_html(out, name);
+  out += ": \"";
+  append_escaped_html(out, subject);
+  out += "\"</a>\n";
 }
 
 void write_comment(std::string& out, std::string_view key, std::string_view value) {

@@ -14,6 +14,10 @@
 // A number without a message gives the link without text.
 void append_link_line(std::string& out, std::string_view label, std::int32_t target);
 
+// The same line with the target's name and subject given.
+void append_link_line(std::string& out, std::string_view label, std::int32_t target,
+                      std::string_view name, std::string_view subject);
+
 // Appends one comment line "<!-- key=\"value\" -->\n" to `out`; the value
 // is written as given.
 void write_comment(std::string& out, std::string_view key, std::string_view value);

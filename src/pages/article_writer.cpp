@@ -17,30 +17,36 @@
 #include "pages/page_renderer.h"
 #include "pages/shown_text.h"
 #include "settings/settings.h"
+#include "volumes/volume_folder.h"
 
 namespace {
 
 // Progress is shown after every page whose number is a multiple of this.
 constexpr std::int32_t progress_step = 5;
 
-std::string navigation_block(const message_entry& message) {
-  std::int32_t n = message.number;
+void append_link(std::string& out, std::string_view label, const navigation_link& link) {
+  append_link_line(out, label, link.number, link.name, link.subject);
+}
+
+std::string navigation_block(const navigation_links& links) {
   std::string out;
   write_comment(out, "next", "start");
-  if (fetch_message(n + 1) != nullptr) append_link_line(out, "Next message", n + 1);
-  if (fetch_message(n - 1) != nullptr) append_link_line(out, "Previous message", n - 1);
-  if (!message.fields.inreplyto.empty()) {
-    bool maybe = false;
-    std::int32_t answered = find_message(message.fields.inreplyto, maybe);
-    if (answered >= 0) append_link_line(out, maybe ? "Maybe in reply to" : "In reply to", answered);
-  }
+  if (links.next) append_link(out, "Next message", *links.next);
+  if (links.previous) append_link(out, "Previous message", *links.previous);
+  if (links.answered)
+    append_link(out, links.answered->maybe ? "Maybe in reply to" : "In reply to", *links.answered);
   write_comment(out, "nextthread", "start");
-  std::int32_t next = next_in_thread(n);
-  if (next >= 0) append_link_line(out, "Next in thread", next);
-  for (const reply_link& reply : replies_of(n))
-    append_link_line(out, reply.maybereply ? "Maybe reply" : "Reply", reply.frommsgnum);
+  if (links.next_in_thread) append_link(out, "Next in thread", *links.next_in_thread);
+  for (const navigation_link& reply : links.replies)
+    append_link(out, reply.maybe ? "Maybe reply" : "Reply", reply);
   write_comment(out, "reply", "end");
   return out;
+}
+
+std::optional<navigation_link> stored_link(std::int32_t n, bool maybe = false) {
+  const message_entry* message = fetch_message(n);
+  if (message == nullptr) return std::nullopt;
+  return navigation_link{n, message->fields.name, message->fields.subject, maybe};
 }
 
 // "<!-- key=\"value\" -->\n" with the value escaped.
@@ -97,7 +103,7 @@ void append_sender_line(std::string& out, const message_fields& fields) {
   }
 }
 
-void append_index_links(std::string& out, std::int32_t n) {
+void append_index_links(std::string& out, std::int32_t n, const std::string& folder) {
   char digits[16];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   std::string_view number(digits, static_cast<std::size_t>(end - digits));
@@ -109,6 +115,7 @@ void append_index_links(std::string& out, std::int32_t n) {
   out += "<li> <b>Messages sorted by:</b> ";
   for (const auto& [file, word] : links) {
     out += "<a href=\"";
+    out += folder;
     out += file;
     out += '#';
     out += number;
@@ -167,8 +174,25 @@ class existing_pages {
 
 }  // namespace
 
+navigation_links store_navigation(std::int32_t n, const message_fields& fields) {
+  navigation_links links;
+  links.next = stored_link(n + 1);
+  links.previous = stored_link(n - 1);
+  if (!fields.inreplyto.empty()) {
+    bool maybe = false;
+    std::int32_t answered = find_message(fields.inreplyto, maybe);
+    if (answered >= 0) links.answered = stored_link(answered, maybe);
+  }
+  std::int32_t next = next_in_thread(n);
+  if (next >= 0) links.next_in_thread = stored_link(next);
+  for (const reply_link& reply : replies_of(n))
+    if (std::optional<navigation_link> link = stored_link(reply.frommsgnum, reply.maybereply))
+      links.replies.push_back(*link);
+  return links;
+}
+
 std::string article_page(const message_entry& message, const std::string& label,
-                         std::vector<page_file>* files) {
+                         std::vector<page_file>* files, const navigation_links* links) {
   const message_fields& fields = message.fields;
   bool mime = settings.mime != 0;
   bool theme = themed();
@@ -191,8 +215,9 @@ std::string article_page(const message_entry& message, const std::string& label,
   out += theme ? "</i></p>\n</header>\n" : "</i>\n<p>\n";
   if (theme) append_nav_start(out, "Messages near this one");
   out += "<ul>\n";
-  append_index_links(out, message.number);
-  std::string navigation = navigation_block(message);
+  append_index_links(out, message.number, volume_folder_of(fields));
+  std::string navigation = navigation_block(
+      links != nullptr ? *links : store_navigation(message.number, fields));
   out += navigation;
   out += "</ul>\n";
   if (theme) out += "</nav>\n<main id=\"message\">\n";

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +38,38 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                     std::int32_t first, const page_published_hook& published = {},
                     unsigned workers = 1);
 
+// One link of a navigation block: the message it leads to and the name and
+// subject it shows.
+struct navigation_link {
+  std::int32_t number = -1;
+  std::string name;
+  std::string subject;
+  bool maybe = false;  // "Maybe in reply to", "Maybe reply"
+};
+
+// What the navigation block of a page links to, in the order it lists them.
+// An update run of a volume archive finds these without a store that holds
+// every message.
+struct navigation_links {
+  std::optional<navigation_link> next;
+  std::optional<navigation_link> previous;
+  std::optional<navigation_link> answered;
+  std::optional<navigation_link> next_in_thread;
+  std::vector<navigation_link> replies;
+};
+
+// The links of message n from the store.
+// REQUIRES: the store is read and threaded.
+navigation_links store_navigation(std::int32_t n, const message_fields& fields);
+
 // The whole text of the page of `message`, as write_articles writes it.
 // With settings.mime on, the page begins with the UTF-8 byte-order mark,
 // its body is read as MIME, and the files it links (attachments) are added
 // to `files` when that is given.
 // REQUIRES: the store is read and threaded.
+// `links`, when given, takes the place of the links the store gives.
 std::string article_page(const message_entry& message, const std::string& label,
-                         std::vector<page_file>* files = nullptr);
+                         std::vector<page_file>* files = nullptr,
+                         const navigation_links* links = nullptr);
 
 #endif

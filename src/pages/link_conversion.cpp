@@ -96,6 +96,13 @@ std::string shown_escaped(std::string_view line) {
   return escape_html(line);
 }
 
+thread_local const reference_finder* current_finder = nullptr;
+
+std::int32_t find_reference(std::string_view reference, bool& maybe) {
+  if (current_finder != nullptr) return (*current_finder)(reference, maybe);
+  return find_message(reference, maybe);
+}
+
 std::string convert_reference_line(std::string_view line) {
   // The reference is looked up as the message wrote it; only what is shown
   // has its addresses hidden.
@@ -103,7 +110,7 @@ std::string convert_reference_line(std::string_view line) {
   std::string reference = extract_reply_reference(line);
   if (reference.empty()) return escaped;
   bool maybe = false;
-  std::int32_t target = find_message(reference, maybe);
+  std::int32_t target = find_reference(reference, maybe);
   if (target < 0) return escaped;
   return link_reference_line(escaped, target);
 }
@@ -175,3 +182,10 @@ std::string replace_all(std::string_view text, std::string_view pattern,
   if (result.size() > max_replaced_text) result.resize(max_replaced_text);
   return result;
 }
+
+scoped_reference_finder::scoped_reference_finder(reference_finder finder)
+    : finder_(std::move(finder)), saved_(current_finder) {
+  current_finder = &finder_;
+}
+
+scoped_reference_finder::~scoped_reference_finder() { current_finder = saved_; }

@@ -8,6 +8,7 @@
 #define CORVANE_PAGES_LINK_CONVERSION_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,22 @@ std::string make_mailto(std::string_view url_template, std::string_view to, std:
 // REQUIRES: pattern is not empty.
 std::string replace_all(std::string_view text, std::string_view pattern,
                         std::string_view replacement);
+
+// While an object of this class lives, the pages rendered on its thread
+// find the messages that references name with `finder` instead of the
+// store's find_message (an update run of a volume archive holds no store
+// of every message).
+using reference_finder = std::function<std::int32_t(std::string_view reference, bool& maybe)>;
+class scoped_reference_finder {
+ public:
+  explicit scoped_reference_finder(reference_finder finder);
+  ~scoped_reference_finder();
+  scoped_reference_finder(const scoped_reference_finder&) = delete;
+  scoped_reference_finder& operator=(const scoped_reference_finder&) = delete;
+
+ private:
+  reference_finder finder_;
+  const reference_finder* saved_;
+};
 
 #endif

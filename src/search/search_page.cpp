@@ -66,15 +66,22 @@ std::string search_page(const std::string& label) {
     out += "</main>\n";
     append_nav_start(out, "Indexes");
   }
-  out += "<ul>\n<li> <b>Messages sorted by:</b> ";
-  const std::pair<const std::string&, const char*> links[] = {
-      {settings.date_index_file, "date"},
-      {settings.thread_index_file, "thread"},
-      {settings.subject_index_file, "subject"},
-      {settings.author_index_file, "author"}};
-  for (const auto& [file, word] : links)
-    out += "<a href=\"" + file + "#start\">[ " + word + " ]</a>";
-  out += "\n</ul>\n";
+  out += "<ul>\n";
+  if (settings.volume != "0") {
+    // A volume archive's indexes are in the folders its volume list links.
+    out += "<li> <b><a href=\"index.html\">All volumes</a></b>\n";
+  } else {
+    out += "<li> <b>Messages sorted by:</b> ";
+    const std::pair<const std::string&, const char*> links[] = {
+        {settings.date_index_file, "date"},
+        {settings.thread_index_file, "thread"},
+        {settings.subject_index_file, "subject"},
+        {settings.author_index_file, "author"}};
+    for (const auto& [file, word] : links)
+      out += "<a href=\"" + file + "#start\">[ " + word + " ]</a>";
+    out += "\n";
+  }
+  out += "</ul>\n";
   if (theme) out += "</nav>\n";
   write_footer(out);
   out += "<script>" + script + "</script>\n";

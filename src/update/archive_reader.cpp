@@ -107,6 +107,25 @@ void read_old_page(page_directory& pages, const header_state& state, std::int32_
   if (page.found) page.fields = fields_from_head(lines);
 }
 
+}  // namespace
+
+bool check_listed_page(page_directory& pages, std::int32_t n, std::int64_t table_written_ns,
+                       message_fields& fields, file_identity& identity) {
+  std::string name = page_name(n);
+  struct stat status;
+  file_identity now;
+  if (pages.file_status(name, status) && S_ISREG(status.st_mode)) now = identity_of(status);
+  if (now.inode != 0 && now == identity && now.mtime_ns < table_written_ns) return true;
+  std::string text;
+  std::vector<std::string_view> lines;
+  if (!read_head_lines(pages, name, header_lines, text, lines)) return false;
+  fields = fields_from_head(lines);
+  identity = now;
+  return true;
+}
+
+namespace {
+
 // Finds pages first, first + 1, ... into `block`, `workers` threads side
 // by side, each taking every workers-th page.
 void read_old_block(page_directory& pages, const header_state& state, std::int32_t first,

@@ -16,6 +16,7 @@
 #include "store/store.h"
 #include "update/comment_values.h"
 #include "update/header_state.h"
+#include "update/page_text.h"
 
 // Reads pages 0000.html upward until the first missing one into the store
 // and the sort orders, and sets store.last_message_number to the number of
@@ -31,6 +32,13 @@
 std::vector<file_identity> read_old_headers(const std::string& dir,
                                             const header_state& state = header_state{},
                                             unsigned workers = 1);
+
+// A page whose fields a table lists as taken when the page had `identity`,
+// at `table_written_ns`: the fields stand while the page still has that
+// identity and is older than the table; otherwise the page is read again
+// (fields replaced, identity renewed). False when the page is missing.
+bool check_listed_page(page_directory& pages, std::int32_t n, std::int64_t table_written_ns,
+                       message_fields& fields, file_identity& identity);
 
 // The fields of a page from its whole text, as reading it back gives them.
 message_fields fields_from_page(std::string_view page);

@@ -13,6 +13,7 @@
 #include "store/store.h"
 #include "support/random_messages.h"
 #include "volumes/archive_view.h"
+#include "volumes/volume_messages.h"
 #include "volumes/volume_table.h"
 
 namespace {
@@ -76,6 +77,39 @@ TEST_P(archive_view_differential, answers_as_the_store) {
     EXPECT_EQ(dump(view.replies_of(n)), dump(replies_of(n)));
     EXPECT_EQ(view.next_in_thread(n), next_in_thread(n));
     EXPECT_EQ(view.before_in_thread(n), before_in_thread(n));
+  }
+}
+
+std::vector<std::int32_t> numbers_of(const std::vector<const sort_node*>& order) {
+  std::vector<std::int32_t> out;
+  for (const sort_node* node : order) out.push_back(node->number);
+  return out;
+}
+
+// A volume that holds every message has the store's orders and replies.
+TEST_P(archive_view_differential, one_volume_orders_and_threads_as_the_store) {
+  const scenario& s = GetParam();
+  message_maker maker(s.seed, s.pool);
+  std::vector<volume_member> members;
+  for (message_fields& fields : maker.make(s.messages)) {
+    auto number = static_cast<std::int32_t>(members.size());
+    insert_message(number, fields, message_body{});
+    insert_sorted_all(number, strip_reply_prefix(fields.subject));
+    members.push_back({number, std::move(fields), {}});
+  }
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse" : "oldest first");
+    build_threads(reverse);
+    volume_messages volume(members, reverse);
+    EXPECT_EQ(numbers_of(volume.by_date()), numbers_of(date_order(reverse)));
+    EXPECT_EQ(numbers_of(volume.by_subject()), numbers_of(subject_order()));
+    EXPECT_EQ(numbers_of(volume.by_author()), numbers_of(author_order()));
+    EXPECT_EQ(volume.oldest_seconds(), store.oldest_seconds);
+    EXPECT_EQ(volume.newest_seconds(), store.newest_seconds);
+    for (std::int32_t n = 0; n < s.messages; ++n) {
+      ASSERT_EQ(dump(volume.replies_of(n)), dump(replies_of(n))) << n;
+      ASSERT_EQ(volume.is_reply(n), is_reply(n)) << n;
+    }
   }
 }
 

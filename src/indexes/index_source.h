@@ -1,0 +1,45 @@
+// What an index page lists: every message of the store, or the messages of
+// one volume of a volume archive.
+#ifndef CORVANE_INDEXES_INDEX_SOURCE_H
+#define CORVANE_INDEXES_INDEX_SOURCE_H
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+
+struct index_source {
+  // The messages in the order of each index: by date as the date index
+  // lists them (settings.reverse applied), by subject and by author.
+  const std::vector<const sort_node*>* by_date = nullptr;
+  const std::vector<const sort_node*>* by_subject = nullptr;
+  const std::vector<const sort_node*>* by_author = nullptr;
+  // The replies of a message in reply-list order, and whether a message
+  // answers one.
+  std::function<std::span<const reply_link>(std::int32_t)> replies_of;
+  std::function<bool(std::int32_t)> is_reply;
+  // The fields of a message, or nullptr.
+  std::function<const message_fields*(std::int32_t)> fields_of;
+  // The date range and the number of messages the page shows.
+  std::int64_t oldest_seconds = 0;
+  std::int64_t newest_seconds = 0;
+  std::int64_t count = 0;
+  // What leads from the page's folder to the archive directory: "" for the
+  // indexes of the whole archive, "../" for those in a volume's folder.
+  std::string up;
+};
+
+// The source of the whole store, in the orders it computes.
+// REQUIRES: the store is complete and threaded.
+index_source store_source();
+
+// A URL as a page in a volume's folder must write it: a relative URL (no
+// scheme, not starting with "/" or "#") gets `up` in front.
+// Examples with "../": ".." -> "../..", "about.html" -> "../about.html",
+// "https://x.org/" and "/lists/" unchanged.
+std::string url_from(const std::string& up, const std::string& url);
+
+#endif

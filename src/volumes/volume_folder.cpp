@@ -1,0 +1,15 @@
+#include "volumes/volume_folder.h"
+
+#include "dates/volume_period.h"
+#include "settings/settings.h"
+
+std::string volume_of(const message_fields& fields) {
+  volume_period period = parse_volume_period(settings.volume).value_or(volume_period::none);
+  if (period == volume_period::none) return {};
+  return volume_name(period, date_to_seconds(fields.fromdate));
+}
+
+std::string volume_folder_of(const message_fields& fields) {
+  std::string name = volume_of(fields);
+  return name.empty() ? name : name + "/";
+}

@@ -1,0 +1,277 @@
+// Whole runs of archives cut into volumes: the volume list, a volume's
+// indexes and a page's links against files written by hand; update runs
+// against normal runs for every period; links; changing the setting; pages
+// edited by hand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/archive_tree.h"
+#include "e2e/link_check.h"
+#include "support/run_binary.h"
+#include "support/split_mailbox.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string source_file(const std::string& relative) {
+  return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
+}
+
+const std::string fixture = "tests/e2e/volumes/input.mbox";
+
+std::vector<text_substitution> footer_url() {
+  return {{"<a href=\"https://corvane.example.org/\">corvane 1.02</a>",
+           std::string("<a href=\"") + CORVANE_DOCS_URL + "\">corvane 1.02</a>"}};
+}
+
+// An archive directory with the verbs of these tests: a normal run over a
+// mailbox, an update run with one message, and what it holds.
+class volume_archive {
+ public:
+  explicit volume_archive(const std::map<std::string, std::string>& env = {}) : env_(quiet_environment(home_.path())) {
+    env_["CV_VOLUME"] = "month";
+    for (const auto& [name, value] : env) env_[name] = value;
+  }
+
+  std::string dir() const { return work_.file("out"); }
+  std::map<std::string, std::string>& env() { return env_; }
+
+  run_result convert(const std::string& mbox, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"-c", "NONE", "-m", mbox, "-d", dir(), "-l", "vol"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_corvane({args, env_, "", ""});
+  }
+
+  run_result add(const std::string& message) {
+    return run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir(), "-l", "vol"}, env_, message, ""});
+  }
+
+  void add_each(const std::string& mbox) {
+    for (const std::string& message : split_messages(read_file(mbox))) {
+      run_result update = add(message);
+      ASSERT_EQ(update.status, 0) << update.err;
+    }
+  }
+
+  std::string file(const std::string& name) const { return read_file(dir() + "/" + name); }
+
+  // Every file of the archive, by its path inside it.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(dir()))
+      if (entry.is_regular_file())
+        out[fs::relative(entry.path(), dir()).string()] = read_file(entry.path().string());
+    return out;
+  }
+
+ private:
+  scoped_temp_dir home_, work_;
+  std::map<std::string, std::string> env_;
+};
+
+// The lines of `page` (each with its line end) for which `keep` holds.
+template <typename predicate>
+std::string lines_where(const std::string& page, predicate keep) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < page.size()) {
+    std::size_t end = page.find('\n', start);
+    end = end == std::string::npos ? page.size() : end + 1;
+    std::string line = page.substr(start, end - start);
+    if (keep(line)) out += line;
+    start = end;
+  }
+  return out;
+}
+
+// The lines of a page that link to other pages of the archive.
+std::string page_links(const std::string& page) {
+  return lines_where(page, [](const std::string& line) {
+    return line.find(".html") != std::string::npos && line.find("href=\"") != std::string::npos;
+  });
+}
+
+// A page without its "Messages sorted by" line, which points into its
+// volume's folder.
+std::string without_sorted_by(const std::string& page) {
+  return lines_where(page, [](const std::string& line) {
+    return line.find("<b>Messages sorted by:</b>") == std::string::npos;
+  });
+}
+
+// An article page: a number and ".html", at the top.
+bool is_page(const std::string& name) {
+  return name.find('/') == std::string::npos && name.ends_with(".html") && !name.empty() &&
+         name[0] >= '0' && name[0] <= '9';
+}
+
+bool is_state(const std::string& name) { return name.ends_with(".state") || name.ends_with(".map"); }
+
+}  // namespace
+
+TEST(Volumes, MonthlyArchiveGivesTheHandWrittenListIndexesAndLinks) {
+  volume_archive archive;
+  run_result run = archive.convert(source_file(fixture));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"index.html", "2000-01/index.html", "2000-01/thread.html",
+                           "2000-01/subject.html", "2000-01/author.html"}) {
+    SCOPED_TRACE(name);
+    std::string expected = substitute(read_file(source_file("tests/e2e/volumes/expected/") + name), footer_url());
+    EXPECT_EQ(first_difference(expected, archive.file(name)), "");
+  }
+  EXPECT_EQ(first_difference(read_file(source_file("tests/e2e/volumes/expected/0001.links")),
+                             page_links(archive.file("0001.html"))),
+            "");
+  for (const char* flat : {"date.html", "thread.html", "subject.html", "author.html", "headers.state"})
+    EXPECT_FALSE(file_exists(archive.dir() + "/" + flat)) << flat;
+}
+
+// Every link of every page, index and volume list resolves, for each kind
+// of period, with the feed and the search page on too.
+TEST(Volumes, EveryLinkResolves) {
+  for (const char* period : {"year", "quarter", "month", "week", "day"}) {
+    SCOPED_TRACE(period);
+    for (const char* mbox : {"examples/sample.mbox", "tests/e2e/volumes/input.mbox"}) {
+      volume_archive archive({{"CV_VOLUME", period}, {"CV_FEED", "1"}, {"CV_SEARCH", "1"}});
+      ASSERT_EQ(archive.convert(source_file(mbox)).status, 0);
+      std::vector<std::string> broken = broken_links(archive.dir());
+      for (const auto& entry : fs::directory_iterator(archive.dir())) {
+        if (!entry.is_directory() || entry.path().filename() == "search") continue;
+        for (const std::string& link : broken_links(entry.path().string())) broken.push_back(link);
+      }
+      EXPECT_EQ(broken, std::vector<std::string>{}) << mbox;
+    }
+  }
+}
+
+// Message by message, every period gives the volume list and the volume
+// indexes of the normal run, and the pages of an archive without volumes
+// built the same way (but for the links into the indexes).
+TEST(Volumes, UpdateRunsGiveTheNormalRunsIndexesAndTheFlatArchivesPages) {
+  struct variant {
+    const char* period;
+    const char* reverse;
+    const char* mbox;
+    const char* feed_and_search = "0";
+  } variants[] = {{"year", "0", "tests/e2e/volumes/input.mbox"},
+                  {"quarter", "0", "tests/e2e/volumes/input.mbox"},
+                  {"month", "0", "tests/e2e/volumes/input.mbox"},
+                  {"week", "0", "tests/e2e/volumes/input.mbox"},
+                  {"day", "0", "tests/e2e/volumes/input.mbox"},
+                  {"month", "1", "tests/e2e/volumes/input.mbox"},
+                  {"month", "0", "examples/sample.mbox"},
+                  {"week", "1", "tests/e2e/basic/input.mbox"},
+                  {"month", "0", "examples/sample.mbox", "1"},
+                  {"quarter", "1", "tests/e2e/volumes/input.mbox", "1"}};
+  for (const variant& v : variants) {
+    SCOPED_TRACE(std::string(v.period) + " reverse " + v.reverse + " " + v.mbox);
+    std::map<std::string, std::string> env{{"CV_VOLUME", v.period},
+                                           {"CV_REVERSE", v.reverse},
+                                           {"CV_FEED", v.feed_and_search},
+                                           {"CV_SEARCH", v.feed_and_search}};
+    volume_archive normal(env), updated(env);
+    ASSERT_EQ(normal.convert(source_file(v.mbox)).status, 0);
+    updated.add_each(source_file(v.mbox));
+    env["CV_VOLUME"] = "0";
+    volume_archive flat(env);
+    flat.add_each(source_file(v.mbox));
+    std::map<std::string, std::string> normal_files = normal.files(), updated_files = updated.files();
+    std::map<std::string, std::string> flat_files = flat.files();
+    for (const auto& [name, text] : normal_files) {
+      if (is_state(name)) continue;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(updated_files.count(name), 1u);
+      if (is_page(name)) {
+        ASSERT_EQ(flat_files.count(name), 1u);
+        EXPECT_EQ(first_difference(without_sorted_by(flat_files[name]), without_sorted_by(updated_files[name])), "");
+      } else {
+        EXPECT_EQ(first_difference(text, updated_files[name]), "");
+      }
+    }
+    for (const auto& [name, text] : updated_files) EXPECT_EQ(normal_files.count(name), 1u) << name;
+  }
+}
+
+TEST(Volumes, UpdateRunWithAnotherSettingFailsAndKeepsEveryByte) {
+  struct change {
+    const char* built;
+    const char* asked;
+    const char* shown;
+  } changes[] = {{"month", "week", "month"}, {"month", "0", "month"}, {"0", "month", "0"}};
+  std::string message = split_messages(read_file(source_file(fixture)))[1];
+  for (const change& c : changes) {
+    SCOPED_TRACE(std::string(c.built) + " then " + c.asked);
+    volume_archive archive(std::map<std::string, std::string>{{"CV_VOLUME", c.built}});
+    ASSERT_EQ(archive.convert(source_file(fixture)).status, 0);
+    std::map<std::string, std::string> before = archive.files();
+    archive.env()["CV_VOLUME"] = c.asked;
+    run_result update = archive.add(message);
+    EXPECT_EQ(update.status, 255);
+    EXPECT_EQ(update.err, "corvane: Archive \"" + archive.dir() + "\" was built with volume " + c.shown +
+                              "; run with that setting, or rebuild it with -x.\n"
+                              "corvane: type \"corvane -z\" for options.\n");
+    EXPECT_EQ(archive.files(), before);
+  }
+}
+
+TEST(Volumes, UnknownPeriodIsAnErrorBeforeAnythingIsWritten) {
+  volume_archive archive(std::map<std::string, std::string>{{"CV_VOLUME", "fortnight"}});
+  run_result run = archive.convert(source_file(fixture));
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err,
+            "corvane: The volume setting \"fortnight\" is not one of 0, year, quarter, month, week or "
+            "day.\ncorvane: type \"corvane -z\" for options.\n");
+  EXPECT_FALSE(file_exists(archive.dir()));
+}
+
+// A rebuild with overwrite under another setting leaves nothing of the old
+// layout: no folder of a volume that is gone, no flat indexes.
+TEST(Volumes, RebuildUnderAnotherSettingRemovesTheOldLayout) {
+  volume_archive archive(std::map<std::string, std::string>{{"CV_VOLUME", "month"}});
+  ASSERT_EQ(archive.convert(source_file(fixture)).status, 0);
+  archive.env()["CV_VOLUME"] = "year";
+  ASSERT_EQ(archive.convert(source_file(fixture), {"-x"}).status, 0);
+  EXPECT_FALSE(file_exists(archive.dir() + "/2000-01"));
+  EXPECT_TRUE(file_exists(archive.dir() + "/2000/thread.html"));
+  archive.env()["CV_VOLUME"] = "0";
+  ASSERT_EQ(archive.convert(source_file(fixture), {"-x"}).status, 0);
+  EXPECT_FALSE(file_exists(archive.dir() + "/2000"));
+  EXPECT_FALSE(file_exists(archive.dir() + "/volumes.state"));
+  EXPECT_TRUE(file_exists(archive.dir() + "/thread.html"));
+  archive.env()["CV_VOLUME"] = "month";
+  ASSERT_EQ(archive.convert(source_file(fixture), {"-x"}).status, 0);
+  EXPECT_FALSE(file_exists(archive.dir() + "/thread.html"));
+  EXPECT_FALSE(file_exists(archive.dir() + "/headers.state"));
+  EXPECT_EQ(broken_links(archive.dir()), std::vector<std::string>{});
+}
+
+// An update run reads back a page of its own volume that was edited by
+// hand, and neither reads nor rewrites one of another volume.
+TEST(Volumes, UpdateRunReadsBackEditedPagesOfItsVolumeOnly) {
+  std::vector<std::string> messages = split_messages(read_file(source_file(fixture)));
+  volume_archive archive;
+  for (std::size_t k = 0; k + 1 < messages.size(); ++k) ASSERT_EQ(archive.add(messages[k]).status, 0);
+  auto edit = [&](const std::string& page, const std::string& from, const std::string& to) {
+    std::string text = archive.file(page);
+    text.replace(text.find(from), from.size(), to);
+    write_file(archive.dir() + "/" + page, text);
+  };
+  // Frank's page (January, the volume of the last message) and Dave's
+  // (February).
+  edit("0005.html", "<!-- subject=\"Re: Rollover plans\" -->", "<!-- subject=\"Edited in January\" -->");
+  edit("0003.html", "<!-- subject=\"Leap day\" -->", "<!-- subject=\"Edited in February\" -->");
+  std::string february_page = archive.file("0003.html");
+  std::map<std::string, std::string> before = archive.files();
+  ASSERT_EQ(archive.add(messages.back()).status, 0);
+  EXPECT_NE(archive.file("2000-01/subject.html").find("<li> <b>Edited in January</b>"), std::string::npos);
+  EXPECT_EQ(archive.file("0003.html"), february_page);
+  for (const char* name : {"2000-02/index.html", "2000-02/subject.html", "2000-02/volume.state",
+                           "1999-12/thread.html", "undated/author.html"})
+    EXPECT_EQ(archive.file(name), before[name]) << name;
+}
