@@ -57,7 +57,7 @@ void append_themed_index_start(std::string& out, index_kind kind, const std::str
                                const std::string& title, const std::string& head_lines,
                                const index_source& source) {
   std::string description = format_text(
-      "The %d messages of %s by %s, from %s to %s.", static_cast<int>(source.count),
+      "%s of %s by %s, from %s to %s.", counted(source.count, "message").c_str(),
       label.c_str(), std::string(index_word(kind)).c_str(),
       seconds_to_date(source.oldest_seconds).c_str(), seconds_to_date(source.newest_seconds).c_str());
   append_themed_start(out, {declared_charset(), title, description, source.up, head_lines, "index",

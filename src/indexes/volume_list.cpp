@@ -48,8 +48,8 @@ void append_themed_list_start(std::string& out, const volume_catalog& catalog,
   std::int64_t oldest = 0, newest = 0;
   archive_range(catalog, oldest, newest);
   std::string description =
-      format_text("The %lld messages of %s in %zu volumes, from %s to %s.",
-                  static_cast<long long>(catalog.messages()), label.c_str(), catalog.volumes.size(),
+      format_text("%s of %s in %s, from %s to %s.", counted(catalog.messages(), "message").c_str(),
+                  label.c_str(), counted(catalog.volumes.size(), "volume").c_str(),
                   seconds_to_date(oldest).c_str(), seconds_to_date(newest).c_str());
   append_themed_start(out, {declared_charset(), label, description, "", head_lines, "index volume-list",
                             "list", "Skip to the volumes"});

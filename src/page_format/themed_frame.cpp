@@ -82,3 +82,9 @@ std::string page_description(std::string_view lead, std::string_view text) {
   std::string cut(cut_utf8(out, max_description - cut_mark.size()));
   return cut + std::string(cut_mark);
 }
+
+std::string counted(long long count, std::string_view word) {
+  std::string text = std::to_string(count) + " " + std::string(word);
+  if (count != 1) text += 's';
+  return text;
+}

@@ -73,4 +73,7 @@ void append_nav_start(std::string& out, std::string_view label);
 // Example: ("Ann wrote", "Hi\n\tall") -> "Ann wrote: Hi all".
 std::string page_description(std::string_view lead, std::string_view text);
 
+// "1 message", "7 messages": `count` and `word`, plural unless 1.
+std::string counted(long long count, std::string_view word);
+
 #endif

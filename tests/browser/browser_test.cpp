@@ -83,6 +83,29 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
   }
 }
 
+// With the theme on, the pages are full documents with a head of their
+// own; the hostile fixtures still run nothing and show no foreign markup,
+// and every message's words are there.
+TEST_F(browser_test, ThemedHostileArchivesRunNothingAndShowEveryMessage) {
+  const body_rendering& rendering = body_renderings().front();
+  std::string root = work_.file("themed");
+  ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+  std::vector<harness_page> pages;
+  for (const hostile_fixture& fixture : hostile_fixtures()) {
+    std::string dir = root + "/" + fixture.name;
+    run_result result = convert_mailbox(fixture_mailbox(fixture), dir, rendering, work_.path(),
+                                        fixture.mime, 1);
+    ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
+    for (std::size_t n = 0; n < fixture.words.size(); ++n)
+      pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
+    for (const std::string& name : file_names(dir))
+      if (!is_article_page(name) && name.ends_with(".html"))
+        pages.push_back({fixture.name + "/" + name, {"hostile"}});
+  }
+  harness_report report = load(root, pages);
+  for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;
+}
+
 // Modern mail in UTF-8: the browser reads pages and indexes as UTF-8 from
 // their own declaration, so non-ASCII subjects, names and bodies reach the
 // rendered page as the right characters. The harness declares another
