@@ -108,8 +108,7 @@ void check_theme_settings() {
     fatal_error(format_text("The language setting \"%s\" is no language tag (such as en or pt-BR).",
                             settings.language.c_str()));
   if (settings.charset != "NONE" && !is_charset_name(settings.charset))
-    fatal_error(format_text("The charset setting \"%s\" is no character set name (such as "
-                            "iso-8859-1).",
+    fatal_error(format_text("The charset setting \"%s\" is no character set name (such as iso-8859-1).",
                             settings.charset.c_str()));
 }
 
