@@ -51,6 +51,9 @@ void append_themed_start(std::string& out, const themed_page& page) {
   out += "</title>\n<meta name=\"description\" content=\"";
   append_escaped_attribute(out, page.description);
   out += "\">\n";
+  // An empty icon of its own keeps the browser from asking the server for
+  // one at the site's root, where an archive has none.
+  out += "<link rel=\"icon\" href=\"data:,\">\n";
   out += page.head_lines;
   out += "<link rel=\"stylesheet\" href=\"";
   out += page.prefix;

@@ -54,6 +54,7 @@ std::string_view declared_charset();
 //   <meta name="viewport" content="width=device-width, initial-scale=1">
 //   <title>TITLE</title>
 //   <meta name="description" content="DESCRIPTION">
+//   <link rel="icon" href="data:,">
 //   HEAD LINES
 //   <link rel="stylesheet" href="PREFIXcorvane.css">
 //   </head>

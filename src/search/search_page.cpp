@@ -35,12 +35,13 @@ std::string search_page(const std::string& label) {
   // The script stands in the page, so that no request for it comes
   // before the first index parts; the policy lets that one script run,
   // and scripts of the archive's own site (the index parts). A themed
-  // page also takes the archive's stylesheet.
+  // page also takes the archive's stylesheet, and lets tools that read the
+  // page fetch from its site (a page audit reads robots.txt so).
   std::string script = search_script();
   std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                        "script-src 'self' 'sha256-" +
                        std::string(search_script_text_sha256) + "';" +
-                       (theme ? " style-src 'self';" : "") +
+                       (theme ? " style-src 'self'; connect-src 'self';" : "") +
                        " form-action 'self'; base-uri 'none'\">\n";
   std::string title = label + ": search";
   std::string out;

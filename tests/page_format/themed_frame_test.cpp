@@ -42,7 +42,7 @@ TEST(themed_frame, StartNamesLanguageCharsetAndStylesheet) {
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>t &amp; u</title>\n"
             "<meta name=\"description\" content=\"a &quot;b&quot; &lt;c&gt;\">\n"
-            "<link rel=\"x\">\n<link rel=\"stylesheet\" href=\"../corvane.css\">\n</head>\n"
+            "<link rel=\"icon\" href=\"data:,\">\n<link rel=\"x\">\n<link rel=\"stylesheet\" href=\"../corvane.css\">\n</head>\n"
             "<body class=\"index\">\n<a class=\"skip\" href=\"#list\">Skip</a>\n");
   out.clear();
   append_themed_start(out, {"", "t", "d", "", "", "article", "message", "Skip"});
