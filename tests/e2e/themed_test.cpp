@@ -95,7 +95,7 @@ bool is_page(const std::string& name) {
 
 // What a reader gets of a page: its text, white space runs as one blank,
 // and its links, without what only the theme adds (the skip link, the
-// stylesheet).
+// stylesheet, the empty icon).
 std::string text_and_links(const std::string& page) {
   parsed_page parsed = parse_page(page);
   std::string out;
@@ -114,7 +114,7 @@ std::string text_and_links(const std::string& page) {
   }
   out += "\n";
   for (const std::string& href : parsed.hrefs)
-    if (href != "corvane.css" && href != "#message") out += href + "\n";
+    if (href != "corvane.css" && href != "#message" && href != "data:,") out += href + "\n";
   return out;
 }
 
