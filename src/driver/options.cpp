@@ -9,6 +9,7 @@
 #include "driver/config_file.h"
 #include "dates/volume_period.h"
 #include "driver/setting_sources.h"
+#include "settings/setting_values.h"
 #include "settings/settings.h"
 
 namespace {
@@ -98,6 +99,19 @@ void name_index_files() {
   settings.author_index_file = index_file_name("author");
 }
 
+// The theme and the values its pages carry, checked before anything is
+// written.
+void check_theme_settings() {
+  if (settings.theme != 0 && settings.theme != 1)
+    fatal_error(format_text("The theme setting %d is not 0 or 1.", settings.theme));
+  if (!is_language_tag(settings.language))
+    fatal_error(format_text("The language setting \"%s\" is no language tag (such as en or pt-BR).",
+                            settings.language.c_str()));
+  if (settings.charset != "NONE" && !is_charset_name(settings.charset))
+    fatal_error(format_text("The charset setting \"%s\" is no character set name (such as iso-8859-1).",
+                            settings.charset.c_str()));
+}
+
 }  // namespace
 
 void settle_settings(int argc, char** argv) {
@@ -113,4 +127,5 @@ void settle_settings(int argc, char** argv) {
     fatal_error(format_text("The volume setting \"%s\" is not one of 0, year, quarter, month, "
                             "week or day.",
                             settings.volume.c_str()));
+  check_theme_settings();
 }

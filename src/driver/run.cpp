@@ -15,6 +15,8 @@
 #include "feed/feed_writer.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
+#include "page_format/stylesheet.h"
+#include "page_format/themed_frame.h"
 #include "pages/article_writer.h"
 #include "raw/thread_mailboxes.h"
 #include "search/search_index.h"
@@ -86,6 +88,7 @@ void run_normal() {
   bool raw = settings.raw != 0;
   thread_map threads;
   if (raw) threads = threads_of_store();
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   if (settings.volume != "0") {
     run_normal_volumes(old, raw ? &threads : nullptr);
     return;
@@ -138,6 +141,7 @@ void run_update() {
     return;
   }
   make_archive_dir(settings.dir);
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   thread_map after;
   if (raw) after = threads_of_store();
   write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number, {}, 1,

@@ -38,6 +38,9 @@ const setting_source sources[] = {
     {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
     {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw},
     {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
+    {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme},
+    {"language", "CV_LANGUAGE", "cv_language", setting_kind::text, &rs::language},
+    {"charset", "CV_CHARSET", "cv_charset", setting_kind::text, &rs::charset},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

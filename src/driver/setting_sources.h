@@ -33,8 +33,8 @@ struct setting_source {
 // Every setting with an environment variable, in the documented order:
 // mbox, archives, about, label, dir, defaultindex, progress, overwrite,
 // increment, reverse, showheaders, showhtml, thrdlevels, dirmode, filemode,
-// mime, attachlimit, feed, search, threads, noarchive, hideaddresses, raw,
-// replyto, configfile.
+// mime, attachlimit, feed, search, threads, noarchive, hideaddresses,
+// volume, raw, replyto, theme, language, charset, configfile.
 std::span<const setting_source> setting_sources();
 
 // atoi of `text`, saturating at INT_MAX / INT_MIN instead of overflowing.

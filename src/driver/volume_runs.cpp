@@ -14,6 +14,8 @@
 #include "feed/feed_writer.h"
 #include "indexes/volume_list.h"
 #include "mailbox/extract.h"
+#include "page_format/stylesheet.h"
+#include "page_format/themed_frame.h"
 #include "search/search_index.h"
 #include "search/search_page.h"
 #include "mailbox/reader.h"
@@ -325,6 +327,7 @@ void run_volume_update(unsigned workers) {
     return at == table_of_id.end() ? -1 : at->second;
   });
   make_archive_dir(settings.dir);
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   navigation_links links = new_page_links(view, n, fresh.fields);
   std::optional<changed_threads> threads;
   if (settings.raw != 0) {

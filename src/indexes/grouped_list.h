@@ -10,6 +10,9 @@
 // True when the two keys are equal apart from the case of ASCII letters.
 bool same_key(std::string_view a, std::string_view b);
 
+// What a themed list shows for an empty key or link text.
+constexpr std::string_view themed_placeholder = "(none)";
+
 // Appends one message of a grouped list:
 //   <li> <b>key</b>          (only when `key` differs from `remembered`)
 //   <ul>
@@ -17,7 +20,9 @@ bool same_key(std::string_view a, std::string_view b);
 //   </ul>
 // with key, text and date escaped and `up` before the page's name; then `key` becomes `remembered`. A walk
 // starts with an empty `remembered`, so a first group with the empty key
-// gets no header.
+// gets no header. With settings.theme 1 an empty key or text is shown as
+// themed_placeholder, so that every group has a header and every link a
+// text.
 void append_grouped_line(std::string& out, std::string& remembered, std::string_view key,
                          std::int32_t number, std::string_view text, std::string_view date,
                          std::string_view up = "");

@@ -11,6 +11,7 @@
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
+#include "page_format/themed_frame.h"
 #include "settings/settings.h"
 #include "store/store.h"
 
@@ -50,6 +51,19 @@ bool has_end_anchor(index_kind kind) {
   return kind == index_kind::date || kind == index_kind::thread;
 }
 
+// The start of a themed index up to its skip link; its description gives
+// what the list holds.
+void append_themed_index_start(std::string& out, index_kind kind, const std::string& label,
+                               const std::string& title, const std::string& head_lines,
+                               const index_source& source) {
+  std::string description = format_text(
+      "%s of %s by %s, from %s to %s.", counted(source.count, "message").c_str(),
+      label.c_str(), std::string(index_word(kind)).c_str(),
+      seconds_to_date(source.oldest_seconds).c_str(), seconds_to_date(source.newest_seconds).c_str());
+  append_themed_start(out, {declared_charset(), title, description, source.up, head_lines, "index",
+                            "list", "Skip to the messages"});
+}
+
 }  // namespace
 
 std::string_view index_word(index_kind kind) {
@@ -87,16 +101,24 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
   if (source == nullptr) source = &(whole = store_source());
   const std::string& up = source->up;
   std::string_view word = index_word(kind);
+  bool theme = themed();
   if (settings.mime != 0) out += byte_order_mark;
-  out += "<title>" + label + " by ";
-  out += word;
-  out += "</title>\n";
+  std::string title = label + " by " + std::string(word);
+  std::string feed_link;
   if (kind == index_kind::date && settings.feed != 0)
-    out += "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + up + feed_file +
-           "\">\n";
-  out += "<a name=\"start\"><h1>" + label + " by ";
-  out += word;
-  out += "</h1></a>\n<ul>\n";
+    feed_link = "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + up + feed_file +
+                "\">\n";
+  if (theme) {
+    append_themed_index_start(out, kind, label, title, feed_link, *source);
+  } else {
+    out += "<title>" + title + "</title>\n";
+    out += feed_link;
+  }
+  out += theme ? "<header>\n<h1 id=\"start\">" : "<a name=\"start\"><h1>";
+  out += title;
+  out += theme ? "</h1>\n</header>\n" : "</h1></a>\n";
+  if (theme) append_nav_start(out, "Indexes");
+  out += "<ul>\n";
   if (is_set(about))
     out += "<li> <b><a href=\"" + url_from(up, about) + "\">About this archive</a></b>\n";
   if (!up.empty()) out += "<li> <b><a href=\"" + up + "index.html\">All volumes</a></b>\n";
@@ -104,29 +126,37 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
     out += "<li> <b><a href=\"#end\">Most recent messages</a></b>\n";
   append_sorted_by(out, kind, up);
   append_other_archives(out, archives, up);
-  out += "</ul>\n<p>\n";
+  out += theme ? "</ul>\n</nav>\n<main id=\"list\">\n<p class=\"range\">\n" : "</ul>\n<p>\n";
   out += "<b>Starting:</b> <i>" + seconds_to_date(source->oldest_seconds) + "</i><br>\n";
   out += "<b>Ending:</b> <i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
-  out += "<b>Messages:</b> " + std::to_string(source->count) + "\n<p>\n";
-  out += "<ul>\n";
+  out += "<b>Messages:</b> " + std::to_string(source->count);
+  out += theme ? "\n</p>\n" : "\n<p>\n";
+  if (theme)
+    out += "<ul class=\"messages by-" + std::string(word) + "\">\n";
+  else
+    out += "<ul>\n";
 }
 
 void append_index_tail(std::string& out, index_kind kind, const std::string& archives,
                        const index_source* source) {
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
-  out += "</ul>\n<p>\n";
+  bool theme = themed();
+  out += theme ? "</ul>\n<p class=\"range\">\n" : "</ul>\n<p>\n";
   if (has_end_anchor(kind))
-    out += "<a name=\"end\"><b>Last message date:</b></a> ";
+    out += theme ? "<b id=\"end\">Last message date:</b> " : "<a name=\"end\"><b>Last message date:</b></a> ";
   else
     out += "<b>Last message date:</b> ";
   out += "<i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
-  out += "<b>Archived on:</b> <i>" + current_time_text() + "</i><p>\n";
+  out += "<b>Archived on:</b> <i>" + current_time_text() + "</i>";
+  out += theme ? "\n</p>\n</main>\n" : "<p>\n";
+  if (theme) append_nav_start(out, "Indexes, again");
   out += "<ul>\n";
   append_sorted_by(out, kind, source->up);
   append_other_archives(out, archives, source->up);
-  out += "</ul>\n<p>\n";
+  out += theme ? "</ul>\n</nav>\n" : "</ul>\n<p>\n";
   write_footer(out);
+  if (theme) append_themed_end(out);
 }
 
 namespace {

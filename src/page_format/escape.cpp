@@ -80,3 +80,13 @@ std::string percent_encoded(std::string_view text, std::string_view kept) {
   }
   return out;
 }
+
+void append_escaped_attribute(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t quote; (quote = text.find('"', start)) != std::string_view::npos;
+       start = quote + 1) {
+    append_escaped_html(out, text.substr(start, quote - start));
+    out += "&quot;";
+  }
+  append_escaped_html(out, text.substr(start));
+}

@@ -17,4 +17,8 @@ void append_escaped_html(std::string& out, std::string_view text);
 // Examples: ("a b/c@d", "") -> "a%20b%2Fc%40d", ("a b/c@d", "@") -> "a%20b%2Fc@d".
 std::string percent_encoded(std::string_view text, std::string_view kept = {});
 
+// Appends `text` escaped for a double-quoted attribute value: as
+// append_escaped_html, and the double quote as "&quot;".
+void append_escaped_attribute(std::string& out, std::string_view text);
+
 #endif

@@ -11,10 +11,12 @@
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
+#include "page_format/themed_frame.h"
 #include "pages/body_writer.h"
 #include "pages/link_conversion.h"
 #include "pages/page_renderer.h"
 #include "pages/reply_link.h"
+#include "pages/shown_text.h"
 #include "settings/settings.h"
 #include "volumes/volume_folder.h"
 
@@ -141,6 +143,22 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
     append_reply_line(out, settings.replyto, message);
 }
 
+// The start of a themed page, up to its skip link: its description is the
+// sender, the date and the first words the message says itself.
+void append_article_start(std::string& out, const message_entry& message,
+                          const std::string& title) {
+  const message_fields& fields = message.fields;
+  std::string text;
+  for_each_shown_line(message, false, [&text](std::string_view line, bool quoted) {
+    if (quoted || text.size() > max_description) return;
+    text += line;
+    text += ' ';
+  });
+  std::string description = page_description(fields.name + " wrote on " + fields.date, text);
+  append_themed_start(out, {declared_charset(), title, description, "", "", "article", "message",
+                            "Skip to the message"});
+}
+
 // The percentage of the archive written once page n is done. An archive of
 // one message (last number 0) is complete after its only page.
 double percent_done(std::int32_t n) {
@@ -195,33 +213,52 @@ std::string article_page(const message_entry& message, const std::string& label,
                          const navigation_links* links) {
   const message_fields& fields = message.fields;
   bool mime = settings.mime != 0;
+  bool theme = themed();
   std::string out;
   if (mime) out += byte_order_mark;
   append_header_comments(out, fields);
-  out += "<title>" + label + ": ";
-  append_escaped_html(out, fields.subject);
-  out += "</title>\n<h1>";
+  std::string title = label + ": " + escape_html(fields.subject);
+  if (theme)
+    append_article_start(out, message, title);
+  else
+    out += "<title>" + title + "</title>\n";
+  if (theme) out += "<header>\n";
+  out += "<h1>";
   append_escaped_html(out, fields.subject);
   out += "</h1>\n";
+  if (theme) out += "<p class=\"from\">";
   append_sender_line(out, fields);
   out += "<i>";
   append_escaped_html(out, fields.date);
-  out += "</i>\n<p>\n<ul>\n";
+  out += theme ? "</i></p>\n</header>\n" : "</i>\n<p>\n";
+  if (theme) append_nav_start(out, "Messages near this one");
+  out += "<ul>\n";
   append_index_links(out, message.number, volume_folder_of(fields));
   std::string navigation = navigation_block(
       links != nullptr ? *links : store_navigation(message.number, fields));
   out += navigation;
   append_mail_lines(out, message, threads, files);
   out += "</ul>\n";
+  if (theme) out += "</nav>\n<main id=\"message\">\n";
   if (mime) {
     std::vector<page_file> unused;
     write_mime_body(out, message, files != nullptr ? *files : unused);
   } else {
     write_body(out, message.body, fields.msgid, fields.subject);
   }
-  out += "<p>\n<ul>\n";
+  if (theme) {
+    out += "</main>\n";
+    append_nav_start(out, "Messages near this one, below it");
+  } else {
+    out += "<p>\n";
+  }
+  out += "<ul>\n";
   out += navigation;
   out += "</ul>\n";
+  if (theme) {
+    out += "</nav>\n";
+    append_themed_end(out);
+  }
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "pages/body_writer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "page_format/page_lines.h"
 #include "pages/html_filter.h"
@@ -26,6 +28,14 @@ bool is_signature_separator(std::string_view line) {
   return line == "--\n" || line == "-- \n" || line == "---\n";
 }
 
+// "<i class=\"quote q2\">": a quoted line of a themed page, which the
+// stylesheet marks with a bar per level (at most max_quote_bars).
+void append_quote_start(std::string& out, std::size_t level) {
+  out += "<i class=\"quote q";
+  out += std::to_string(std::min(level, max_quote_bars));
+  out += "\">";
+}
+
 }  // namespace
 
 body_renderer::body_renderer(std::string& out, std::string_view msgid, std::string_view subject)
@@ -33,7 +43,8 @@ body_renderer::body_renderer(std::string& out, std::string_view msgid, std::stri
       msgid_(msgid),
       subject_(subject),
       show_html_(settings.showhtml != 0),
-      show_headers_(settings.showheaders != 0) {}
+      show_headers_(settings.showheaders != 0),
+      themed_(settings.theme == 1) {}
 
 std::string body_renderer::convert(std::string_view line) {
   return convert_line(line, msgid_, subject_);
@@ -42,7 +53,10 @@ std::string body_renderer::convert(std::string_view line) {
 void body_renderer::begin() {
   out_ += "<hr>\n";
   write_comment(out_, "body", "start");
-  if (!show_html_ || show_headers_) out_ += "<pre>\n";
+  if (show_html_ && show_headers_ && themed_)
+    out_ += "<pre class=\"headers\">\n";
+  else if (!show_html_ || show_headers_)
+    out_ += "<pre>\n";
 }
 
 void body_renderer::line(body_line piece) {
@@ -86,14 +100,17 @@ void body_renderer::line(body_line piece) {
 void body_renderer::html_line(std::string_view line, bool starts_line) {
   if (starts_line && is_signature_separator(line)) {
     in_signature_ = true;
-    out_ += "<pre>\n";
+    out_ += themed_ ? "<pre class=\"signature\">\n" : "<pre>\n";
   }
   if (is_blank(line)) {
     out_ += "<p>\n";
   } else if (in_signature_) {
     out_ += convert(line);
   } else if (is_quoted_line(line)) {
-    out_ += "<i>";
+    if (themed_)
+      append_quote_start(out_, quote_level(line));
+    else
+      out_ += "<i>";
     out_ += convert(line_without_newline(line));
     out_ += "</i><br>\n";
   } else if (!line.empty()) {
@@ -146,6 +163,17 @@ void write_body(std::string& out, const message_body& body, std::string_view msg
 std::string_view line_without_newline(std::string_view line) {
   line = line.substr(0, line.find('\n'));
   return line.substr(0, max_line_text);
+}
+
+std::size_t quote_level(std::string_view line) {
+  std::size_t level = 0;
+  for (char c : line) {
+    if (c == '|' || c == ']' || c == '>')
+      ++level;
+    else if (std::isspace(static_cast<unsigned char>(c)) == 0)
+      break;
+  }
+  return level;
 }
 
 bool is_quoted_line(std::string_view line) {

@@ -2,6 +2,7 @@
 #ifndef CORVANE_PAGES_BODY_WRITER_H
 #define CORVANE_PAGES_BODY_WRITER_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,10 @@
 // body="start", the lines, the comment body="end", "<hr>\n".
 // settings.showhtml chooses the rendering: on, one line per line ending in
 // "<br>\n", blank lines as "<p>\n", quoted lines in italics, the signature
-// preformatted; off, everything in one "<pre>" block. settings.showheaders
+// preformatted; off, everything in one "<pre>" block. With settings.theme
+// 1 the blocks of the kept header lines and of the signature carry the
+// classes "headers" and "signature", and a quoted line the classes
+// "quote qN", N its quote_level (at most max_quote_bars). settings.showheaders
 // shows or hides the kept header lines (those before the first blank line).
 // Lines go through convert_line with `msgid` and `subject`; a passage from a
 // line beginning "<html>" or "<HTML>" to one beginning "</html>" or
@@ -50,6 +54,7 @@ class body_renderer {
   std::string_view subject_;
   bool show_html_;
   bool show_headers_;
+  bool themed_;  // settings.theme 1: blocks and quotes carry classes
   bool in_header_ = true;
   bool at_start_ = true;
   bool in_html_ = false;
@@ -63,5 +68,13 @@ std::string_view line_without_newline(std::string_view line);
 // True when the first character of `line` that is not white space is "|",
 // "]" or ">"; false for an empty line or one of white space only.
 bool is_quoted_line(std::string_view line);
+
+// The quote bars a themed page shows at most; deeper quotes show as many.
+constexpr std::size_t max_quote_bars = 6;
+
+// The number of quote characters ("|", "]" or ">") at the start of
+// `line`, white space between them skipped. Examples: "> > a" -> 2,
+// ">>a > b" -> 2, "a > b" -> 0.
+std::size_t quote_level(std::string_view line);
 
 #endif

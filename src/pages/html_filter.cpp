@@ -175,6 +175,11 @@ std::optional<std::string_view> kept_value(const GumboAttribute& attribute,
   return saved;
 }
 
+// What a themed page shows for an image without a text of its own and in
+// a link that shows nothing, so that a screen reader has something to say.
+constexpr std::string_view unnamed_image = "(image)";
+constexpr std::string_view unnamed_link = "(link)";
+
 enum class element_fate { keep, unwrap, drop };
 
 element_fate fate_of(const GumboElement& element, std::string_view name) {
@@ -184,21 +189,46 @@ element_fate fate_of(const GumboElement& element, std::string_view name) {
   return element_fate::unwrap;
 }
 
-void append_start_tag(std::string& out, const GumboElement& element, std::string_view name,
-                      std::span<const inline_file> files) {
+// Writes the start tag; gives whether it kept an attribute `wanted`.
+bool append_start_tag(std::string& out, const GumboElement& element, std::string_view name,
+                      std::span<const inline_file> files, std::string_view wanted) {
+  bool kept_wanted = false;
   out += '<';
   out += name;
   for (unsigned i = 0; i < element.attributes.length; ++i) {
     const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
     std::optional<std::string_view> value = kept_value(attribute, files);
     if (!value) continue;
+    kept_wanted = kept_wanted || attribute.name == wanted;
     out += ' ';
     out += attribute.name;
     out += "=\"";
     append_shown(out, *value, true);
     out += '"';
   }
+  // A themed page names every image, which a screen reader then reads out.
+  if (name == "img" && !kept_wanted && settings.theme == 1)
+    out += " alt=\"" + std::string(unnamed_image) + "\"";
   out += '>';
+  return kept_wanted;
+}
+
+// True when `html` (markup written by this filter) shows text or an image
+// (which always has a text alternative where this is asked).
+bool shows_something(std::string_view html) {
+  bool in_tag = false;
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    char c = html[i];
+    if (in_tag) {
+      in_tag = c != '>';
+    } else if (c == '<') {
+      if (html.substr(i + 1, 3) == "img") return true;
+      in_tag = true;
+    } else if (static_cast<unsigned char>(c) > ' ') {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The parser drops a newline right after "<pre>"; a browser reading the
@@ -218,6 +248,7 @@ struct open_element {
   std::string_view name;   // empty when the element's tags are not written
   std::size_t content_at;  // where its content starts in the output
   bool newline_added = false;
+  bool names_itself = false;  // a link of a themed page, named by its URL when it shows nothing
 };
 
 void close_element(std::string& out, const open_element& element) {
@@ -225,6 +256,8 @@ void close_element(std::string& out, const open_element& element) {
   if (element.name == "pre" && !element.newline_added && element.content_at < out.size() &&
       out[element.content_at] == '\n')
     out.insert(element.content_at, 1, '\n');
+  if (element.names_itself && !shows_something(std::string_view(out).substr(element.content_at)))
+    out += unnamed_link;
   out += "</";
   out += element.name;
   out += '>';
@@ -258,11 +291,12 @@ void write_tree(std::string& out, const GumboNode& root, std::string_view source
       stack.push_back({&element.children, 0, {}, out.size()});
       continue;
     }
-    append_start_tag(out, element, name, files);
+    bool kept = append_start_tag(out, element, name, files, name == "img" ? "alt" : "href");
     if (contains(void_elements, name)) continue;
     bool newline = name == "pre" && source_has_newline_after(element, source);
     if (newline) out += '\n';
-    stack.push_back({&element.children, 0, name, out.size(), newline});
+    bool names_itself = name == "a" && kept && settings.theme == 1;
+    stack.push_back({&element.children, 0, name, out.size(), newline, names_itself});
   }
 }
 

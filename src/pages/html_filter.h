@@ -47,6 +47,9 @@ struct inline_file {
 // values are hidden (hide_addresses) and mailto: links dropped.
 // An href or src "cid:<id>" (any case) that names one of `inline_files`
 // becomes that file's saved name; one that names none is dropped.
+// With settings.theme 1, an image without an alt attribute gets
+// alt="(image)" and a link with an href that shows no text or image ends
+// in the text "(link)", so that a screen reader can name both.
 // Example: "<html>\n<b onclick=\"x()\">hi</b><script>x()</script>\n</html>\n"
 //          -> "\n<b>hi</b>\n\n".
 std::string filter_html_passage(std::string_view passage,

@@ -29,16 +29,6 @@ void render_lines(body_renderer& renderer, std::string_view text) {
   }
 }
 
-// The attribute value text: escaped, double quotes included.
-void append_attribute_text(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '"')
-      out += "&quot;";
-    else
-      append_escaped_html(out, std::string_view(&c, 1));
-  }
-}
-
 // Hides the addresses in the names of the attachments and in the text
 // ones (saved as ".txt"), so that no file of the archive shows one; the
 // size listed is then that of the saved text. Other files are saved as
@@ -78,7 +68,7 @@ void append_attachment_list(std::string& out, const std::vector<mime_attachment>
     out += "<li> ";
     if (!attachment.saved_name.empty()) {
       out += "<a href=\"" + attachment.saved_name + "\" download=\"";
-      append_attribute_text(out, shown);
+      append_escaped_attribute(out, shown);
       out += "\">";
       append_escaped_html(out, shown);
       out += "</a>";

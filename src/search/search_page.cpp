@@ -1,417 +1,21 @@
 #include "search/search_page.h"
 
-#include <glib.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
 #include "page_format/page_lines.h"
+#include "page_format/themed_frame.h"
 #include "search/search_index.h"
 #include "search/words.h"
+#include "embedded/search_script_text.h"
 #include "settings/settings.h"
 
 namespace {
-
-// The script's code after its tables. It only ever sets textContent and
-// element properties; parts of the index are loaded as scripts that call
-// cv_part, so they load from file:// as well as over HTTP.
-constexpr const char* script_body = R"JS(
-  var parts = {};
-  var pending = {};
-  window.cv_part = function (name, rows) { parts[name] = rows; };
-
-  function load(name) {
-    if (Object.prototype.hasOwnProperty.call(parts, name)) return Promise.resolve(parts[name]);
-    if (pending[name]) return pending[name];
-    pending[name] = new Promise(function (resolve) {
-      var script = document.createElement("script");
-      script.src = "search/" + name + ".js";
-      script.onload = function () { resolve(parts[name] || []); };
-      script.onerror = function () { parts[name] = []; resolve([]); };
-      document.head.appendChild(script);
-    });
-    return pending[name];
-  }
-
-  function isWord(c) {
-    var low = 0, high = WORD.length - 1;
-    while (low <= high) {
-      var mid = (low + high) >> 1;
-      if (c < WORD[mid][0]) high = mid - 1;
-      else if (c > WORD[mid][1]) low = mid + 1;
-      else return true;
-    }
-    return false;
-  }
-
-  function fold(c) {
-    for (var i = 0; i < FOLD.length; ++i) {
-      var r = FOLD[i];
-      if (c >= r[0] && c <= r[1] && (c - r[0]) % r[2] === 0) return c + r[3];
-    }
-    return c;
-  }
-
-  function words(text) {
-    var out = [], current = "", length = 0;
-    function finish() {
-      if (length > MAX_WORD) out.tooLong = true;
-      else if (length > 0) out.push(current);
-      current = "";
-      length = 0;
-    }
-    for (var ch of text) {
-      var c = ch.codePointAt(0);
-      if (c === 0x27 || c === 0x2019) continue;
-      if (c >= 0xd800 && c <= 0xdfff) c = 0xfffd;
-      if (!isWord(c)) { finish(); continue; }
-      current += String.fromCodePoint(fold(c));
-      ++length;
-    }
-    finish();
-    return out;
-  }
-
-  function hex(bytes) {
-    var out = "";
-    for (var i = 0; i < bytes.length; ++i) out += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
-    return out;
-  }
-
-  function hashOf(term) {
-    var bytes = new TextEncoder().encode(term), hash = 0x811c9dc5;
-    for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193) >>> 0;
-    return hash;
-  }
-
-  function bucketPart(term) {
-    var name = (hashOf(term) % BUCKETS).toString(16);
-    while (name.length < 3) name = "0" + name;
-    return "p-" + name;
-  }
-
-  function pagePart(term, page) {
-    var name = hashOf(term).toString(16);
-    while (name.length < 8) name = "0" + name;
-    return "t-" + name + "-" + page;
-  }
-
-  function prefixPart(term) {
-    return "w-" + hex(new TextEncoder().encode(Array.from(term).slice(0, 2).join("")));
-  }
-
-  // Postings as [date number, message number], newest first.
-  function decode(text) {
-    var values = text.split(","), out = [], seconds = 0, number = 0;
-    for (var i = 0; i + 1 < values.length; i += 2) {
-      if (i === 0) { seconds = Number(values[0]); number = Number(values[1]); }
-      else { seconds -= Number(values[i]); number -= Number(values[i + 1]); }
-      out.push([seconds, number]);
-    }
-    return out;
-  }
-
-  function newer(a, b) { return a[0] !== b[0] ? b[0] - a[0] : b[1] - a[1]; }
-  function before(a, b) { return newer(a, b) < 0; }
-  function same(a, b) { return a !== null && b !== null && newer(a, b) === 0; }
-
-  // The postings of one term, newest first, read through a position. Part
-  // 0 is the term's row; part s > 0 is the page that starts with
-  // heads[s - 1], loaded only once a posting after its head is needed.
-  // Moving the position gives null when it is done at once, or a promise
-  // when it had to load a page first, so that the search runs without
-  // waiting while the postings it needs are at hand.
-  function Term(term, row) {
-    this.term = term;
-    this.heads = row.length > 2 ? decode(row[2]) : [];
-    this.parts = [decode(row[1])];
-    this.part = 0;
-    this.at = 0;
-  }
-
-  Term.prototype.size = function () { return this.heads.length * 1e9 + this.parts[0].length; };
-
-  Term.prototype.load = async function (s) {
-    var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
-    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
-    this.parts[s] = found;
-  };
-
-  // Runs `move` again once part s is loaded.
-  Term.prototype.after = function (s, move) {
-    var self = this;
-    return this.load(s).then(function () { return move.call(self); });
-  };
-
-  // The posting at the position, or null past the last one.
-  Term.prototype.head = function () {
-    while (this.part <= this.heads.length) {
-      var list = this.parts[this.part];
-      if (!list) return this.heads[this.part - 1];
-      if (this.at < list.length) return list[this.at];
-      ++this.part;
-      this.at = 0;
-    }
-    return null;
-  };
-
-  // Moves on to the first posting that does not come before `key`,
-  // skipping the pages that lie wholly before it unloaded.
-  Term.prototype.seek = function (key) {
-    while (this.part < this.heads.length && before(this.heads[this.part], key)) {
-      ++this.part;
-      this.at = 0;
-    }
-    if (this.part > this.heads.length) return null;
-    var list = this.parts[this.part];
-    if (!list) {
-      if (!before(this.heads[this.part - 1], key)) return null;
-      return this.after(this.part, function () { return this.seek(key); });
-    }
-    while (this.at < list.length && before(list[this.at], key)) ++this.at;
-    if (this.at >= list.length) { ++this.part; this.at = 0; }
-    return null;
-  };
-
-  Term.prototype.step = function () {
-    var list = this.parts[this.part];
-    if (!list) return this.after(this.part, this.step);
-    if (++this.at >= list.length) { ++this.part; this.at = 0; }
-    return null;
-  };
-
-  async function termOf(term) {
-    var rows = await load(bucketPart(term));
-    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === term) return new Term(term, rows[i]);
-    return null;
-  }
-
-  // Null, or a promise of all the promises in `waits`.
-  function whenAll(waits) {
-    waits = waits.filter(function (w) { return w !== null; });
-    return waits.length === 0 ? null : Promise.all(waits);
-  }
-
-  // The messages holding any of the terms a query word stands for, newest
-  // first, each once; moved as a Term is.
-  function Word(terms) { this.terms = terms; }
-
-  Word.prototype.size = function () {
-    return this.terms.reduce(function (sum, t) { return sum + t.size(); }, 0);
-  };
-
-  Word.prototype.head = function () {
-    var best = null;
-    for (var i = 0; i < this.terms.length; ++i) {
-      var head = this.terms[i].head();
-      if (head !== null && (best === null || before(head, best))) best = head;
-    }
-    return best;
-  };
-
-  Word.prototype.seek = function (key) {
-    return whenAll(this.terms.map(function (t) { return t.seek(key); }));
-  };
-
-  Word.prototype.step = function () {
-    var key = this.head();
-    return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
-  };
-
-  // The newest posting in the rows of all `terms`, or null. The rows hold
-  // the newest postings of each term, so it is the newest message holding
-  // them all when there is one; no page is loaded to look further.
-  function newestInAll(terms) {
-    var others = terms.slice(1).map(function (t) {
-      return new Set(t.parts[0].map(function (posting) { return posting[1]; }));
-    });
-    var first = terms[0].parts[0];
-    for (var i = 0; i < first.length; ++i) {
-      var n = first[i][1];
-      if (others.every(function (held) { return held.has(n); })) return first[i];
-    }
-    return null;
-  }
-
-  async function termsFor(word, isLast) {
-    if (!isLast || Array.from(word).length < 2) return [word];
-    var terms = (await load(prefixPart(word))).filter(function (t) { return t.startsWith(word); });
-    return terms.slice(0, MAX_PREFIX);
-  }
-
-  // The words of a query, rarest first; null when no message can hold
-  // them all.
-  async function open(query) {
-    var list = words(query);
-    if (list.tooLong || list.length === 0) return null;  // a word the index cannot hold
-    // Each word is most likely a term itself: its bucket loads while the
-    // word list of a prefix does.
-    list.forEach(function (word) { load(bucketPart(word)); });
-    // The first hit is most often the newest message that holds every
-    // word as a term of its own: the rows file of that message loads while
-    // the other terms the last word is a prefix of do.
-    Promise.all(list.map(termOf)).then(function (terms) {
-      if (terms.some(function (t) { return t === null; })) return;
-      var guess = terms.length === 1 ? terms[0].head() : newestInAll(terms);
-      if (guess !== null) load(chunkPart(guess[1]));
-    });
-    var found = await Promise.all(list.map(async function (word, i) {
-      var terms = await termsFor(word, i === list.length - 1);
-      var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
-      return held.length === 0 ? null : new Word(held);
-    }));
-    if (found.some(function (w) { return w === null; })) return null;
-    return found.sort(function (a, b) { return a.size() - b.size(); });
-  }
-
-  // The next message holding every word, newest first, or null after the
-  // last one.
-  async function nextHit(list) {
-    var key = list[0].head();
-    while (key !== null) {
-      var agreed = true;
-      for (var i = 0; i < list.length && agreed; ++i) {
-        var wait = list[i].seek(key);
-        if (wait !== null) await wait;
-        var head = list[i].head();
-        if (head === null) return null;
-        if (!same(head, key)) { key = head; agreed = false; }
-      }
-      if (agreed) {
-        for (var k = 0; k < list.length; ++k) {
-          var stepped = list[k].step();
-          if (stepped !== null) await stepped;
-        }
-        return key[1];
-      }
-    }
-    return null;
-  }
-
-  function pageName(n) {
-    var name = String(n);
-    while (name.length < 4) name = "0" + name;
-    return name + ".html";
-  }
-
-  function chunkPart(n) { return "m-" + Math.floor(n / CHUNK); }
-
-  async function rowOf(n) {
-    var rows = await load(chunkPart(n));
-    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === n) return rows[i];
-    return [n, "", "", ""];
-  }
-
-  function element(name, text) {
-    var node = document.createElement(name);
-    if (text !== undefined) node.textContent = text;
-    return node;
-  }
-
-  var results = document.getElementById("results");
-  var status = document.getElementById("status");
-  var more = document.getElementById("more");
-  var box = document.getElementById("q");
-  // The words of the current query, the hits found so far (one more than
-  // shown when there are more), whether that is all of them, the query's
-  // text and how many rows are shown.
-  var source = null, hits = [], done = true, asked = "", shown = 0, run = 0;
-
-  // Finds hits until there are `count` or no more, telling `found` the
-  // index of each as soon as it is found.
-  async function collect(count, mine, found) {
-    while (!done && hits.length < count) {
-      var hit = await nextHit(source);
-      if (mine !== run) return;
-      if (hit === null) {
-        done = true;
-      } else {
-        hits.push(hit);
-        found(hits.length - 1);
-      }
-    }
-  }
-
-  function statusText() {
-    var quoted = "\"" + asked + "\".";
-    if (!done) return "More than " + shown + " messages match " + quoted;
-    if (hits.length === 0) return "No messages match " + quoted;
-    return hits.length + (hits.length === 1 ? " message matches " : " messages match ") + quoted;
-  }
-
-  function showRow(n, row) {
-    var item = element("li"), link = element("a");
-    link.href = pageName(n);
-    link.appendChild(element("b", row[1]));
-    item.appendChild(link);
-    item.appendChild(document.createTextNode(" "));
-    item.appendChild(element("i", row[2]));
-    item.appendChild(document.createTextNode(" "));
-    item.appendChild(element("small", row[3]));
-    results.appendChild(item);
-  }
-
-  // Shows the next PAGE hits. Each row shows as soon as its hit is found
-  // and its row and the rows before it are loaded, so the first results
-  // show while the search goes on; the status line follows at the end.
-  async function showMore(mine) {
-    var end = shown + PAGE, showing = Promise.resolve();
-    function found(i) {
-      if (i >= end) return;
-      var n = hits[i], row = rowOf(n);
-      showing = showing.then(function () { return row; }).then(function (r) {
-        if (mine === run) showRow(n, r);
-      });
-    }
-    for (var i = shown; i < Math.min(hits.length, end); ++i) found(i);
-    await collect(end + 1, mine, found);
-    await showing;
-    if (mine !== run) return;
-    shown = Math.min(hits.length, end);
-    status.textContent = statusText();
-    more.hidden = shown >= hits.length;
-  }
-
-  async function search(query) {
-    var mine = ++run;
-    results.textContent = "";
-    more.hidden = true;
-    source = null;
-    hits = [];
-    done = true;
-    asked = query;
-    shown = 0;
-    var list = words(query);
-    if (list.length === 0 && !list.tooLong) { status.textContent = ""; return; }
-    status.textContent = "Searching...";
-    var found = await open(query);
-    if (mine !== run) return;
-    source = found;
-    done = source === null;
-    await showMore(mine);
-  }
-
-  document.getElementById("form").addEventListener("submit", function (event) {
-    event.preventDefault();
-    try { history.replaceState(null, "", "?q=" + encodeURIComponent(box.value)); } catch (e) {}
-    search(box.value);
-  });
-  more.addEventListener("click", function () {
-    more.hidden = true;
-    showMore(run);
-  });
-  var given = new URLSearchParams(location.search).get("q");
-  if (given !== null) {
-    box.value = given;
-    search(given);
-  }
-})();
-)JS";
 
 // Update runs leave the page and the script alone unless the label or the
 // program changed them.
@@ -422,75 +26,47 @@ void publish_if_changed(const std::string& path, const std::string& text) {
   publish_file(path, text);
 }
 
-// The CSP source of an inline script: "sha256-" and the base64 of the
-// SHA-256 digest of its text.
-std::string script_source(const std::string& script) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()),
-                    static_cast<gssize>(script.size()));
-  guint8 digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar* encoded = g_base64_encode(digest, length);
-  std::string source = std::string("sha256-") + encoded;
-  g_free(encoded);
-  return source;
-}
-
-// Appends the numbers of `values` as a script's list: "[1,2]".
-void append_numbers(std::string& out, std::initializer_list<long long> values) {
-  out += '[';
-  for (long long value : values) {
-    if (out.back() != '[') out += ',';
-    out += std::to_string(value);
-  }
-  out += ']';
-}
-
 }  // namespace
 
-std::string search_script() {
-  std::string out = "// corvane's search: looks words up in the index parts beside this file.\n";
-  out += "(function () {\n  \"use strict\";\n  var WORD = [";
-  bool first = true;
-  for (const code_range& range : word_ranges()) {
-    out += first ? "" : ",";
-    first = false;
-    append_numbers(out, {range.first, range.last});
-  }
-  out += "];\n  var FOLD = [";
-  first = true;
-  for (const fold_rule& rule : fold_rules()) {
-    out += first ? "" : ",";
-    first = false;
-    append_numbers(out, {rule.first, rule.last, rule.step, rule.shift});
-  }
-  out += "];\n";
-  out += "  var MAX_WORD = " + std::to_string(max_word_length) + ", BUCKETS = " +
-         std::to_string(term_buckets) + ", CHUNK = " + std::to_string(messages_per_chunk) +
-         ", PAGE = " + std::to_string(page_size) + ", MAX_PREFIX = " +
-         std::to_string(max_prefix_terms) + ";\n";
-  out += script_body;
-  return out;
-}
+std::string search_script() { return std::string(search_script_text); }
 
 std::string search_page(const std::string& label) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
+  bool theme = themed();
   // The script stands in the page, so that no request for it comes
   // before the first index parts; the policy lets that one script run,
-  // and scripts of the archive's own site (the index parts).
+  // and scripts of the archive's own site (the index parts). A themed
+  // page also takes the archive's stylesheet, and lets tools that read the
+  // page fetch from its site (a page audit reads robots.txt so).
   std::string script = search_script();
-  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "script-src 'self' '" +
-         script_source(script) + "'; form-action 'self'; base-uri 'none'\">\n";
-  out += "<title>" + label + ": search</title>\n";
-  out += "</head>\n<body>\n<h1>" + label + ": search</h1>\n";
-  out += std::string("<form id=\"form\" action=\"") + search_page_file + "\" method=\"get\">\n";
+  std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                       "script-src 'self' 'sha256-" +
+                       std::string(search_script_text_sha256) + "';" +
+                       (theme ? " style-src 'self'; connect-src 'self';" : "") +
+                       " form-action 'self'; base-uri 'none'\">\n";
+  std::string title = label + ": search";
+  std::string out;
+  if (theme) {
+    // The page's own text is ASCII and its script writes every result as
+    // text, so it is UTF-8 whatever the mailbox's bytes are.
+    append_themed_start(out, {"utf-8", title, "Search the messages of " + label + ".", "", policy,
+                              "search", "search", "Skip to the search"});
+    out += "<header>\n<h1>" + title + "</h1>\n</header>\n<main id=\"search\">\n";
+  } else {
+    out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n" + policy;
+    out += "<title>" + title + "</title>\n";
+    out += "</head>\n<body>\n<h1>" + title + "</h1>\n";
+  }
+  out += std::string("<form id=\"form\" action=\"") + search_page_file + "\" method=\"get\"";
+  out += theme ? " role=\"search\">\n<label for=\"q\">Words to find</label>\n" : ">\n";
   out += "<input id=\"q\" name=\"q\" type=\"search\" size=\"40\" autofocus>\n";
   out += "<input type=\"submit\" value=\"Search\">\n</form>\n";
-  out += "<p id=\"status\"></p>\n<ul id=\"results\"></ul>\n";
+  out += theme ? "<p id=\"status\" role=\"status\"></p>\n" : "<p id=\"status\"></p>\n";
+  out += "<ul id=\"results\"></ul>\n";
   out += "<p><button id=\"more\" type=\"button\" hidden>More results</button></p>\n";
+  if (theme) {
+    out += "</main>\n";
+    append_nav_start(out, "Indexes");
+  }
   out += "<ul>\n";
   if (settings.volume != "0") {
     // A volume archive's indexes are in the folders its volume list links.
@@ -507,6 +83,7 @@ std::string search_page(const std::string& label) {
     out += "\n";
   }
   out += "</ul>\n";
+  if (theme) out += "</nav>\n";
   write_footer(out);
   out += "<script>" + script + "</script>\n";
   out += "</body>\n</html>\n";

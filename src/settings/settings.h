@@ -53,6 +53,9 @@ struct run_settings {
   std::string volume = "0";           // CV_VOLUME, cv_volume: 0, year, quarter, month, week, day
   int raw = 0;                        // CV_RAW, cv_raw: 1 (2 for mboxrd) saves messages and threads as sent
   std::string replyto = "NONE";       // CV_REPLYTO, cv_replyto: the list address of reply links
+  int theme = 0;                      // CV_THEME, cv_theme: 1 writes the modern form of every page
+  std::string language = "en";        // CV_LANGUAGE, cv_language: the lang of themed pages
+  std::string charset = "NONE";       // CV_CHARSET, cv_charset: what themed pages declare with mime 0
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 

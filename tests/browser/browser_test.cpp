@@ -59,24 +59,32 @@ class browser_test : public chromium_test {
 
 }  // namespace
 
+// With the theme on as well: the pages are then full documents with a
+// head of their own, and still run nothing and show no foreign markup.
 TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
   // Between the first rendering and the last every branch of the body
   // writer is taken.
-  for (const body_rendering& rendering : {body_renderings().front(), body_renderings().back()}) {
-    SCOPED_TRACE(rendering.name);
-    std::string root = work_.file(rendering.name);
+  struct {
+    const body_rendering& rendering;
+    int theme;
+  } cases[] = {{body_renderings().front(), 0}, {body_renderings().back(), 0},
+               {body_renderings().front(), 1}};
+  for (const auto& c : cases) {
+    std::string name = c.rendering.name + (c.theme == 1 ? "-themed" : "");
+    SCOPED_TRACE(name);
+    std::string root = work_.file(name);
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
     std::vector<harness_page> pages;
     for (const hostile_fixture& fixture : hostile_fixtures()) {
       std::string dir = root + "/" + fixture.name;
-      run_result result =
-          convert_mailbox(fixture_mailbox(fixture), dir, rendering, work_.path(), fixture.mime);
+      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, c.rendering, work_.path(),
+                                          fixture.mime, c.theme);
       ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
-      for (const std::string& name : file_names(dir))
-        if (!is_article_page(name) && name.ends_with(".html"))
-          pages.push_back({fixture.name + "/" + name, {"hostile"}});
+      for (const std::string& file : file_names(dir))
+        if (!is_article_page(file) && file.ends_with(".html"))
+          pages.push_back({fixture.name + "/" + file, {"hostile"}});
     }
     harness_report report = load(root, pages);
     for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;

@@ -19,6 +19,18 @@ const active_elements = ["script", "style", "iframe", "object", "embed", "applet
   "svg", "math", "template", "noscript", "video", "audio", "source", "details", "marquee",
   "portal", "isindex"];
 
+// The head of a themed page: its charset, viewport and description, its
+// empty icon and the links to the archive's stylesheet and feed. Nothing of a message can
+// stand in the head, which the parser closes before the body.
+function is_own_head_element(element, doc) {
+  if (element.parentNode !== doc.head) return false;
+  if (element.localName === "meta") return !element.hasAttribute("http-equiv");
+  if (element.localName !== "link") return false;
+  if (element.rel === "icon") return element.getAttribute("href") === "data:,";
+  const own = ["corvane.css", "atom.xml"].some((file) => element.href.endsWith("/" + file));
+  return own && ["stylesheet", "alternate"].includes(element.rel);
+}
+
 function problems_of(frame, file, words) {
   const problems = [];
   let doc;
@@ -33,6 +45,7 @@ function problems_of(frame, file, words) {
   if (doc.title === marker) problems.push("marker in the title");
   for (const element of doc.getElementsByTagName("*")) {
     const name = element.localName;
+    if (is_own_head_element(element, doc)) continue;
     if (active_elements.includes(name) ||
         element.namespaceURI !== "http://www.w3.org/1999/xhtml")
       problems.push("element " + name);

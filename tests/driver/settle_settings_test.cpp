@@ -244,3 +244,42 @@ TEST_F(SettleSettings, TextSettingsHoldAtMost999Characters) {
     }
   }
 }
+
+// The theme and the values its pages declare come from the environment and
+// the file like every setting; a value a page could not carry ends the run
+// before anything is written.
+TEST_F(SettleSettings, ThemeLanguageAndCharset) {
+  settle({});
+  EXPECT_EQ(settings.theme, 0);
+  EXPECT_EQ(settings.language, "en");
+  EXPECT_EQ(settings.charset, "NONE");
+  env_.set("CV_THEME", "1");
+  env_.set("CV_LANGUAGE", "de");
+  write_cvrc("cv_language = pt-BR\ncv_charset = iso-8859-1\n");
+  settle({});
+  EXPECT_EQ(settings.theme, 1);
+  EXPECT_EQ(settings.language, "pt-BR");
+  EXPECT_EQ(settings.charset, "iso-8859-1");
+  std::remove(home_.file(".cvrc").c_str());
+
+  struct {
+    const char* variable;
+    const char* value;
+    const char* message;
+  } rejected[] = {
+      {"CV_THEME", "2", "The theme setting 2 is not 0 or 1."},
+      {"CV_THEME", "-1", "The theme setting -1 is not 0 or 1."},
+      {"CV_LANGUAGE", "", "The language setting \"\" is no language tag (such as en or pt-BR)."},
+      {"CV_LANGUAGE", "en\"><script>",
+       "The language setting \"en\"><script>\" is no language tag (such as en or pt-BR)."},
+      {"CV_CHARSET", "utf 8",
+       "The charset setting \"utf 8\" is no character set name (such as iso-8859-1)."},
+  };
+  for (const auto& r : rejected) {
+    SCOPED_TRACE(r.value);
+    scoped_env row_env;
+    row_env.set(r.variable, r.value);
+    EXPECT_EXIT(settle({}), testing::ExitedWithCode(255),
+                testing::Eq(std::string("corvane: ") + r.message + "\n" + fatal_hint));
+  }
+}

@@ -41,7 +41,12 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 std::vector<std::string> hrefs_of(const std::string& page) { return quoted_values(page, " href=\""); }
 
-std::vector<std::string> anchors_of(const std::string& page) { return quoted_values(page, "<a name=\""); }
+// The targets of fragments: <a name> anchors, and ids (themed pages).
+std::vector<std::string> anchors_of(const std::string& page) {
+  std::vector<std::string> anchors = quoted_values(page, "<a name=\"");
+  for (const std::string& id : quoted_values(page, " id=\"")) anchors.push_back(id);
+  return anchors;
+}
 
 std::vector<std::string> broken_links(const std::string& dir) {
   std::vector<std::string> broken;

@@ -100,7 +100,8 @@ const std::vector<body_rendering>& body_renderings() {
 }
 
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
-                           const body_rendering& rendering, const std::string& home, int mime) {
+                           const body_rendering& rendering, const std::string& home, int mime,
+                           int theme) {
   run_request request;
   request.args = {"-c", "NONE", "-m", mailbox, "-d", dir, "-l", "hostile"};
   request.env = quiet_environment(home);
@@ -108,6 +109,7 @@ run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
   request.env["CV_SHOWHTML"] = std::to_string(rendering.showhtml);
   request.env["CV_SHOWHEADERS"] = std::to_string(rendering.showheaders);
   request.env["CV_MIME"] = std::to_string(mime);
+  request.env["CV_THEME"] = std::to_string(theme);
   return run_corvane(request);
 }
 

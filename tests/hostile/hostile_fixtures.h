@@ -49,10 +49,11 @@ struct body_rendering {
 const std::vector<body_rendering>& body_renderings();
 
 // Runs corvane on the mailbox file `mailbox` into `dir` with the label
-// "hostile", progress off, the rendering's settings and the mime setting
-// `mime`; HOME is `home`.
+// "hostile", progress off, the rendering's settings, the mime setting
+// `mime` and the theme setting `theme`; HOME is `home`.
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
-                           const body_rendering& rendering, const std::string& home, int mime = 0);
+                           const body_rendering& rendering, const std::string& home, int mime = 0,
+                           int theme = 0);
 
 // The names of the files in `dir` that begin with ".corvane-" (left-over
 // temporary files), sorted.

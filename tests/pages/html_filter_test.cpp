@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "settings/settings.h"
+
 namespace {
 
 // A passage as messages carry it: its own opening and closing lines around
@@ -230,4 +232,30 @@ TEST(filter_html_passage, TooCostlyPassagesBecomeEscapedText) {
     else
       EXPECT_EQ(out, escaped);
   }
+}
+
+// A themed page names what a screen reader could not: an image without a
+// text, a link that shows nothing; links and images that have one stay.
+TEST(filter_html_passage, ThemedPagesNameImagesAndEmptyLinks) {
+  reset_settings();
+  settings.theme = 1;
+  struct {
+    const char* passage;
+    const char* expected;
+  } cases[] = {
+      {"<img src=\"http://a.org/x.png\">", "<img src=\"http://a.org/x.png\" alt=\"(image)\">"},
+      {"<img src=\"http://a.org/x.png\" alt=\"logo\">", "<img src=\"http://a.org/x.png\" alt=\"logo\">"},
+      {"<a href=\"http://a.org/\"></a>", "<a href=\"http://a.org/\">(link)</a>"},
+      {"<a href=\"http://a.org/\"> <span></span> </a>", "<a href=\"http://a.org/\"> <span></span> (link)</a>"},
+      {"<a href=\"http://a.org/\">text</a>", "<a href=\"http://a.org/\">text</a>"},
+      {"<a href=\"http://a.org/\"><img src=\"http://a.org/x.png\"></a>",
+       "<a href=\"http://a.org/\"><img src=\"http://a.org/x.png\" alt=\"(image)\"></a>"},
+      {"<a name=\"x\"></a>", "<a></a>"},
+      {"<a href=\"javascript:x()\"></a>", "<a></a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(filter_html_passage(c.passage), c.expected) << c.passage;
+  settings.theme = 0;
+  EXPECT_EQ(filter_html_passage("<img src=\"http://a.org/x.png\"><a href=\"http://a.org/\"></a>"),
+            "<img src=\"http://a.org/x.png\"><a href=\"http://a.org/\"></a>");
+  reset_settings();
 }

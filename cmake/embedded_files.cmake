@@ -1,0 +1,30 @@
+# The stylesheet and the search script are files of their own languages,
+# built into the program as generated headers ("embedded/NAME.h", see
+# embed_file.cmake) in the build folder of `target`.
+#
+#   include(cmake/embedded_files.cmake)
+#   corvane_embed_files(TARGET SOURCE_ROOT)
+set(CORVANE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_file.cmake)
+
+function(corvane_embed_files target root)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  # file in the source tree, name of its string, further arguments
+  set(files
+      "src/page_format/corvane.css|stylesheet_text|"
+      "src/search/search.js|search_script_text|-DDIGEST=ON")
+  foreach(entry ${files})
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 input)
+    list(GET parts 1 name)
+    list(GET parts 2 extra)
+    set(output ${generated}/embedded/${name}.h)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${root}/${input} -DOUTPUT=${output} -DNAME=${name} ${extra}
+              -P ${CORVANE_EMBED_SCRIPT}
+      DEPENDS ${root}/${input} ${CORVANE_EMBED_SCRIPT}
+      COMMENT "Embedding ${input}")
+    target_sources(${target} PRIVATE ${output})
+  endforeach()
+  target_include_directories(${target} PRIVATE ${generated})
+endfunction()

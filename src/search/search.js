@@ -1,0 +1,397 @@
+// corvane's search: looks words up in the index parts beside this file.
+(function () {
+  "use strict";
+  var WORD = [[48,57],[65,90],[97,122],[170,170],[181,181],[186,186],[192,214],[216,246],[248,8191],[11264,11775],[11904,12287],[12352,65071],[65136,65278],[65296,65305],[65313,65338],[65345,65370],[65382,65519],[65536,126975],[131072,262143]];
+  var FOLD = [[65,90,1,32],[192,214,1,32],[216,222,1,32],[256,303,2,1],[306,311,2,1],[313,328,2,1],[330,375,2,1],[376,376,1,-121],[377,382,2,1],[913,929,1,32],[931,939,1,32],[962,962,1,1],[1024,1039,1,80],[1040,1071,1,32]];
+  var MAX_WORD = 40, BUCKETS = 4096, CHUNK = 50, PAGE = 100, MAX_PREFIX = 200;
+
+  var parts = {};
+  var pending = {};
+  window.cv_part = function (name, rows) { parts[name] = rows; };
+
+  function load(name) {
+    if (Object.prototype.hasOwnProperty.call(parts, name)) return Promise.resolve(parts[name]);
+    if (pending[name]) return pending[name];
+    pending[name] = new Promise(function (resolve) {
+      var script = document.createElement("script");
+      script.src = "search/" + name + ".js";
+      script.onload = function () { resolve(parts[name] || []); };
+      script.onerror = function () { parts[name] = []; resolve([]); };
+      document.head.appendChild(script);
+    });
+    return pending[name];
+  }
+
+  function isWord(c) {
+    var low = 0, high = WORD.length - 1;
+    while (low <= high) {
+      var mid = (low + high) >> 1;
+      if (c < WORD[mid][0]) high = mid - 1;
+      else if (c > WORD[mid][1]) low = mid + 1;
+      else return true;
+    }
+    return false;
+  }
+
+  function fold(c) {
+    for (var i = 0; i < FOLD.length; ++i) {
+      var r = FOLD[i];
+      if (c >= r[0] && c <= r[1] && (c - r[0]) % r[2] === 0) return c + r[3];
+    }
+    return c;
+  }
+
+  function words(text) {
+    var out = [], current = "", length = 0;
+    function finish() {
+      if (length > MAX_WORD) out.tooLong = true;
+      else if (length > 0) out.push(current);
+      current = "";
+      length = 0;
+    }
+    for (var ch of text) {
+      var c = ch.codePointAt(0);
+      if (c === 0x27 || c === 0x2019) continue;
+      if (c >= 0xd800 && c <= 0xdfff) c = 0xfffd;
+      if (!isWord(c)) { finish(); continue; }
+      current += String.fromCodePoint(fold(c));
+      ++length;
+    }
+    finish();
+    return out;
+  }
+
+  function hex(bytes) {
+    var out = "";
+    for (var i = 0; i < bytes.length; ++i) out += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
+    return out;
+  }
+
+  function hashOf(term) {
+    var bytes = new TextEncoder().encode(term), hash = 0x811c9dc5;
+    for (var i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 0x01000193) >>> 0;
+    return hash;
+  }
+
+  function bucketPart(term) {
+    var name = (hashOf(term) % BUCKETS).toString(16);
+    while (name.length < 3) name = "0" + name;
+    return "p-" + name;
+  }
+
+  function pagePart(term, page) {
+    var name = hashOf(term).toString(16);
+    while (name.length < 8) name = "0" + name;
+    return "t-" + name + "-" + page;
+  }
+
+  function prefixPart(term) {
+    return "w-" + hex(new TextEncoder().encode(Array.from(term).slice(0, 2).join("")));
+  }
+
+  // Postings as [date number, message number], newest first.
+  function decode(text) {
+    var values = text.split(","), out = [], seconds = 0, number = 0;
+    for (var i = 0; i + 1 < values.length; i += 2) {
+      if (i === 0) { seconds = Number(values[0]); number = Number(values[1]); }
+      else { seconds -= Number(values[i]); number -= Number(values[i + 1]); }
+      out.push([seconds, number]);
+    }
+    return out;
+  }
+
+  function newer(a, b) { return a[0] !== b[0] ? b[0] - a[0] : b[1] - a[1]; }
+  function before(a, b) { return newer(a, b) < 0; }
+  function same(a, b) { return a !== null && b !== null && newer(a, b) === 0; }
+
+  // The postings of one term, newest first, read through a position. Part
+  // 0 is the term's row; part s > 0 is the page that starts with
+  // heads[s - 1], loaded only once a posting after its head is needed.
+  // Moving the position gives null when it is done at once, or a promise
+  // when it had to load a page first, so that the search runs without
+  // waiting while the postings it needs are at hand.
+  function Term(term, row) {
+    this.term = term;
+    this.heads = row.length > 2 ? decode(row[2]) : [];
+    this.parts = [decode(row[1])];
+    this.part = 0;
+    this.at = 0;
+  }
+
+  Term.prototype.size = function () { return this.heads.length * 1e9 + this.parts[0].length; };
+
+  Term.prototype.load = async function (s) {
+    var rows = await load(pagePart(this.term, this.heads[s - 1][1])), found = [];
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === this.term) found = decode(rows[i][1]);
+    this.parts[s] = found;
+  };
+
+  // Runs `move` again once part s is loaded.
+  Term.prototype.after = function (s, move) {
+    var self = this;
+    return this.load(s).then(function () { return move.call(self); });
+  };
+
+  // The posting at the position, or null past the last one.
+  Term.prototype.head = function () {
+    while (this.part <= this.heads.length) {
+      var list = this.parts[this.part];
+      if (!list) return this.heads[this.part - 1];
+      if (this.at < list.length) return list[this.at];
+      ++this.part;
+      this.at = 0;
+    }
+    return null;
+  };
+
+  // Moves on to the first posting that does not come before `key`,
+  // skipping the pages that lie wholly before it unloaded.
+  Term.prototype.seek = function (key) {
+    while (this.part < this.heads.length && before(this.heads[this.part], key)) {
+      ++this.part;
+      this.at = 0;
+    }
+    if (this.part > this.heads.length) return null;
+    var list = this.parts[this.part];
+    if (!list) {
+      if (!before(this.heads[this.part - 1], key)) return null;
+      return this.after(this.part, function () { return this.seek(key); });
+    }
+    while (this.at < list.length && before(list[this.at], key)) ++this.at;
+    if (this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
+  };
+
+  Term.prototype.step = function () {
+    var list = this.parts[this.part];
+    if (!list) return this.after(this.part, this.step);
+    if (++this.at >= list.length) { ++this.part; this.at = 0; }
+    return null;
+  };
+
+  async function termOf(term) {
+    var rows = await load(bucketPart(term));
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === term) return new Term(term, rows[i]);
+    return null;
+  }
+
+  // Null, or a promise of all the promises in `waits`.
+  function whenAll(waits) {
+    waits = waits.filter(function (w) { return w !== null; });
+    return waits.length === 0 ? null : Promise.all(waits);
+  }
+
+  // The messages holding any of the terms a query word stands for, newest
+  // first, each once; moved as a Term is.
+  function Word(terms) { this.terms = terms; }
+
+  Word.prototype.size = function () {
+    return this.terms.reduce(function (sum, t) { return sum + t.size(); }, 0);
+  };
+
+  Word.prototype.head = function () {
+    var best = null;
+    for (var i = 0; i < this.terms.length; ++i) {
+      var head = this.terms[i].head();
+      if (head !== null && (best === null || before(head, best))) best = head;
+    }
+    return best;
+  };
+
+  Word.prototype.seek = function (key) {
+    return whenAll(this.terms.map(function (t) { return t.seek(key); }));
+  };
+
+  Word.prototype.step = function () {
+    var key = this.head();
+    return whenAll(this.terms.map(function (t) { return same(t.head(), key) ? t.step() : null; }));
+  };
+
+  // The newest posting in the rows of all `terms`, or null. The rows hold
+  // the newest postings of each term, so it is the newest message holding
+  // them all when there is one; no page is loaded to look further.
+  function newestInAll(terms) {
+    var others = terms.slice(1).map(function (t) {
+      return new Set(t.parts[0].map(function (posting) { return posting[1]; }));
+    });
+    var first = terms[0].parts[0];
+    for (var i = 0; i < first.length; ++i) {
+      var n = first[i][1];
+      if (others.every(function (held) { return held.has(n); })) return first[i];
+    }
+    return null;
+  }
+
+  async function termsFor(word, isLast) {
+    if (!isLast || Array.from(word).length < 2) return [word];
+    var terms = (await load(prefixPart(word))).filter(function (t) { return t.startsWith(word); });
+    return terms.slice(0, MAX_PREFIX);
+  }
+
+  // The words of a query, rarest first; null when no message can hold
+  // them all.
+  async function open(query) {
+    var list = words(query);
+    if (list.tooLong || list.length === 0) return null;  // a word the index cannot hold
+    // Each word is most likely a term itself: its bucket loads while the
+    // word list of a prefix does.
+    list.forEach(function (word) { load(bucketPart(word)); });
+    // The first hit is most often the newest message that holds every
+    // word as a term of its own: the rows file of that message loads while
+    // the other terms the last word is a prefix of do.
+    Promise.all(list.map(termOf)).then(function (terms) {
+      if (terms.some(function (t) { return t === null; })) return;
+      var guess = terms.length === 1 ? terms[0].head() : newestInAll(terms);
+      if (guess !== null) load(chunkPart(guess[1]));
+    });
+    var found = await Promise.all(list.map(async function (word, i) {
+      var terms = await termsFor(word, i === list.length - 1);
+      var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
+      return held.length === 0 ? null : new Word(held);
+    }));
+    if (found.some(function (w) { return w === null; })) return null;
+    return found.sort(function (a, b) { return a.size() - b.size(); });
+  }
+
+  // The next message holding every word, newest first, or null after the
+  // last one.
+  async function nextHit(list) {
+    var key = list[0].head();
+    while (key !== null) {
+      var agreed = true;
+      for (var i = 0; i < list.length && agreed; ++i) {
+        var wait = list[i].seek(key);
+        if (wait !== null) await wait;
+        var head = list[i].head();
+        if (head === null) return null;
+        if (!same(head, key)) { key = head; agreed = false; }
+      }
+      if (agreed) {
+        for (var k = 0; k < list.length; ++k) {
+          var stepped = list[k].step();
+          if (stepped !== null) await stepped;
+        }
+        return key[1];
+      }
+    }
+    return null;
+  }
+
+  function pageName(n) {
+    var name = String(n);
+    while (name.length < 4) name = "0" + name;
+    return name + ".html";
+  }
+
+  function chunkPart(n) { return "m-" + Math.floor(n / CHUNK); }
+
+  async function rowOf(n) {
+    var rows = await load(chunkPart(n));
+    for (var i = 0; i < rows.length; ++i) if (rows[i][0] === n) return rows[i];
+    return [n, "", "", ""];
+  }
+
+  function element(name, text) {
+    var node = document.createElement(name);
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  var results = document.getElementById("results");
+  var status = document.getElementById("status");
+  var more = document.getElementById("more");
+  var box = document.getElementById("q");
+  // The words of the current query, the hits found so far (one more than
+  // shown when there are more), whether that is all of them, the query's
+  // text and how many rows are shown.
+  var source = null, hits = [], done = true, asked = "", shown = 0, run = 0;
+
+  // Finds hits until there are `count` or no more, telling `found` the
+  // index of each as soon as it is found.
+  async function collect(count, mine, found) {
+    while (!done && hits.length < count) {
+      var hit = await nextHit(source);
+      if (mine !== run) return;
+      if (hit === null) {
+        done = true;
+      } else {
+        hits.push(hit);
+        found(hits.length - 1);
+      }
+    }
+  }
+
+  function statusText() {
+    var quoted = "\"" + asked + "\".";
+    if (!done) return "More than " + shown + " messages match " + quoted;
+    if (hits.length === 0) return "No messages match " + quoted;
+    return hits.length + (hits.length === 1 ? " message matches " : " messages match ") + quoted;
+  }
+
+  function showRow(n, row) {
+    var item = element("li"), link = element("a");
+    link.href = pageName(n);
+    link.appendChild(element("b", row[1]));
+    item.appendChild(link);
+    item.appendChild(document.createTextNode(" "));
+    item.appendChild(element("i", row[2]));
+    item.appendChild(document.createTextNode(" "));
+    item.appendChild(element("small", row[3]));
+    results.appendChild(item);
+  }
+
+  // Shows the next PAGE hits. Each row shows as soon as its hit is found
+  // and its row and the rows before it are loaded, so the first results
+  // show while the search goes on; the status line follows at the end.
+  async function showMore(mine) {
+    var end = shown + PAGE, showing = Promise.resolve();
+    function found(i) {
+      if (i >= end) return;
+      var n = hits[i], row = rowOf(n);
+      showing = showing.then(function () { return row; }).then(function (r) {
+        if (mine === run) showRow(n, r);
+      });
+    }
+    for (var i = shown; i < Math.min(hits.length, end); ++i) found(i);
+    await collect(end + 1, mine, found);
+    await showing;
+    if (mine !== run) return;
+    shown = Math.min(hits.length, end);
+    status.textContent = statusText();
+    more.hidden = shown >= hits.length;
+  }
+
+  async function search(query) {
+    var mine = ++run;
+    results.textContent = "";
+    more.hidden = true;
+    source = null;
+    hits = [];
+    done = true;
+    asked = query;
+    shown = 0;
+    var list = words(query);
+    if (list.length === 0 && !list.tooLong) { status.textContent = ""; return; }
+    status.textContent = "Searching...";
+    var found = await open(query);
+    if (mine !== run) return;
+    source = found;
+    done = source === null;
+    await showMore(mine);
+  }
+
+  document.getElementById("form").addEventListener("submit", function (event) {
+    event.preventDefault();
+    try { history.replaceState(null, "", "?q=" + encodeURIComponent(box.value)); } catch (e) {}
+    search(box.value);
+  });
+  more.addEventListener("click", function () {
+    more.hidden = true;
+    showMore(run);
+  });
+  var given = new URLSearchParams(location.search).get("q");
+  if (given !== null) {
+    box.value = given;
+    search(given);
+  }
+})();

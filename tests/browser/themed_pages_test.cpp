@@ -1,0 +1,138 @@
+// Themed archives in a real browser, as a phone (360x740, touch) and a
+// desktop (1280x800) show them, each in light and in dark: no page scrolls
+// sideways, no text is under 16 CSS px, every page is in standards mode,
+// and the accessibility engine axe-core finds no violation
+// (tests/browser/page_audit.mjs drives the browser).
+//
+// Needs Debian's chromium, Node.js and axe-core in tools/npm (all installed
+// by tools/install-deps). Without them the tests are skipped, except where
+// the environment variable CI is set: there they fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser/chromium_test.h"
+#include "e2e/archive_tree.h"
+#include "hostile/hostile_fixtures.h"
+#include "support/child_process.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int audit_timeout_seconds = 1200;
+
+std::string source_file(const std::string& relative) {
+  return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
+}
+
+// Every page of `dir` and of its folders, sorted.
+std::vector<std::string> html_pages(const std::string& dir) {
+  std::vector<std::string> pages;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().extension() == ".html")
+      pages.push_back(entry.path().string());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+class themed_pages_test : public chromium_test {
+ protected:
+  void SetUp() override {
+    chromium_test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const char* path = std::getenv("PATH");
+    node_ = find_program("node", path != nullptr ? path : "/usr/bin:/bin");
+    axe_ = source_file("tools/npm/node_modules/axe-core/axe.min.js");
+    if (!node_.empty() && !read_file(axe_).empty()) return;
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr || *ci == '\0') GTEST_SKIP() << "node or axe-core is missing (tools/install-deps)";
+    FAIL() << "node or axe-core is missing; with CI set the browser tests must run";
+  }
+
+  // Converts `mbox` into the folder `name` of the work folder with the
+  // theme on and `env` besides; gives the folder.
+  std::string convert(const std::string& name, const std::string& mbox,
+                      const std::map<std::string, std::string>& env) {
+    std::string dir = work_.file(name);
+    run_request request{{"-c", "NONE", "-m", mbox, "-d", dir, "-l", name},
+                        quiet_environment(work_.path()), "", ""};
+    request.env["CV_THEME"] = "1";
+    request.env.insert(env.begin(), env.end());
+    run_result result = run_corvane(request);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+    return dir;
+  }
+
+  // Audits `pages` in the four views; every page of every view must be
+  // "ok".
+  void expect_clean(const std::vector<std::string>& pages) {
+    ASSERT_FALSE(pages.empty());
+    process_request request;
+    request.argv = {node_, source_file("tests/browser/page_audit.mjs"), chromium_, axe_,
+                    work_.file(".profile")};
+    request.argv.insert(request.argv.end(), pages.begin(), pages.end());
+    const char* path = std::getenv("PATH");
+    request.env["PATH"] = path != nullptr ? path : "/usr/bin:/bin";
+    request.env["HOME"] = work_.path();
+    request.timeout = std::chrono::seconds(audit_timeout_seconds);
+    run_result result = run_process(request);
+    ASSERT_FALSE(result.timed_out);
+    std::istringstream lines(result.out);
+    std::string line;
+    std::size_t results = 0;
+    bool done = false;
+    while (std::getline(lines, line)) {
+      if (line.starts_with("DONE ")) done = true;
+      if (!line.starts_with("RESULT ")) continue;
+      ++results;
+      EXPECT_TRUE(line.ends_with(" ok")) << line;
+    }
+    EXPECT_TRUE(done) << result.out.substr(0, 4000) << result.err.substr(0, 4000);
+    EXPECT_EQ(results, 4 * pages.size());
+  }
+
+  std::string node_;
+  std::string axe_;
+  scoped_temp_dir work_;
+};
+
+}  // namespace
+
+// The sample in the three forms a reader meets: plain mail with search and
+// feed, modern mail, and modern mail cut into yearly volumes (the volume
+// list and a volume's indexes).
+TEST_F(themed_pages_test, SampleAndModernMailPassTheAudit) {
+  std::string sample = source_file("examples/sample.mbox");
+  std::vector<std::string> pages =
+      html_pages(convert("sample", sample, {{"CV_SEARCH", "1"}, {"CV_FEED", "1"}}));
+  for (const std::string& page :
+       html_pages(convert("mime", source_file("tests/e2e/mime/input.mbox"), {{"CV_MIME", "1"}})))
+    pages.push_back(page);
+  std::string volumes =
+      convert("volumes", sample, {{"CV_MIME", "1"}, {"CV_VOLUME", "year"}, {"CV_SEARCH", "1"}});
+  for (const char* page : {"index.html", "search.html", "0000.html", "1997/index.html",
+                           "1997/thread.html", "1998/subject.html", "1998/author.html"})
+    pages.push_back(volumes + "/" + page);
+  expect_clean(pages);
+}
+
+// What an attacker's mail turns into: every page and index of every
+// hostile fixture.
+TEST_F(themed_pages_test, HostileArchivesPassTheAudit) {
+  std::vector<std::string> pages;
+  for (const hostile_fixture& fixture : hostile_fixtures()) {
+    std::string dir = work_.file(fixture.name);
+    run_result result = convert_mailbox(fixture_mailbox(fixture), dir, body_renderings().front(),
+                                        work_.path(), fixture.mime, 1);
+    ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
+    for (const std::string& page : html_pages(dir)) pages.push_back(page);
+  }
+  expect_clean(pages);
+}
