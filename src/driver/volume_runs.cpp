@@ -307,7 +307,7 @@ void run_volume_update(unsigned workers) {
   print_read_count(members.size());
   fresh.number = n;
   members.push_back({n, fresh.fields, {}});
-  auto volume = std::make_unique<volume_messages>(members, settings.reverse != 0);
+  volume_messages volume(std::move(members), settings.reverse != 0);
   std::uint32_t volume_id = entry != nullptr ? entry->id : catalog->next_id;
   std::vector<volume_table> tables;
   std::unordered_map<std::uint32_t, int> table_of_id;
@@ -316,7 +316,7 @@ void run_volume_update(unsigned workers) {
     table_of_id[id] = static_cast<int>(tables.size());
     tables.push_back(others->tables[static_cast<std::size_t>(at)]);
   }
-  tables.push_back(volume->table());
+  tables.push_back(volume.table());
   int own = static_cast<int>(tables.size()) - 1;
   archive_view view(tables, [&](std::int32_t m) {
     if (m == n) return own;
@@ -349,15 +349,16 @@ void run_volume_update(unsigned workers) {
     });
     threads = threads_changed_by(without, view, n);
   }
-  members.back().identity = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
+  file_identity published = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
   patch_older_pages(view, n, fresh.fields);
   if (threads) {
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
   }
-  // The table keeps the identity the new page was published with.
-  volume = std::make_unique<volume_messages>(std::move(members), settings.reverse != 0);
-  volume_entry written = write_volume_folder(settings.dir, name, *volume, workers);
+  // The table keeps the identity the new page was published with; the
+  // view, which reads the table made before, is not asked again.
+  volume.set_identity(n, published);
+  volume_entry written = write_volume_folder(settings.dir, name, volume, workers);
   set_volume_map_entry(settings.dir, n, volume_id);
   if (entry == nullptr) {
     written.id = catalog->next_id++;

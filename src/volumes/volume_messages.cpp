@@ -45,6 +45,12 @@ volume_messages::volume_messages(std::vector<volume_member> members, bool revers
   build_replies();
 }
 
+void volume_messages::set_identity(std::int32_t n, const file_identity& identity) {
+  members_[*index_of(n)].identity = identity;
+  bytes_ = build_volume_table(members_);
+  table_ = volume_table::open(bytes_, false);
+}
+
 void volume_messages::sort_orders(bool reverse) {
   for (const volume_member& m : members_) {
     const message_fields& f = m.fields;

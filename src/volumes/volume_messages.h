@@ -30,6 +30,11 @@ class volume_messages {
 
   const std::vector<volume_member>& members() const { return members_; }
 
+  // Records the identity of message n's page (published after the volume
+  // was made) and makes the table anew; orders and replies stay.
+  // REQUIRES: n is a member.
+  void set_identity(std::int32_t n, const file_identity& identity);
+
   // The volume's table (see volume_table.h) and its bytes.
   const std::string& table_bytes() const { return bytes_; }
   const volume_table& table() const { return *table_; }

@@ -19,7 +19,6 @@ enum section_index : std::size_t {
   date_keys_section,
   references_section,
   windows_section,
-  colon_free_section,
   lengths_section,
   texts_section,
   section_end,
@@ -153,7 +152,6 @@ std::string build_volume_table(std::span<const volume_member> members) {
   std::string texts;
   std::vector<member_record> records;
   std::vector<entry> ids, subjects, keys, references, windows;
-  std::vector<std::uint32_t> colon_free;
   key_lengths lengths;
   std::vector<std::uint64_t> scratch;
   records.reserve(members.size());
@@ -183,7 +181,6 @@ std::string build_volume_table(std::span<const volume_member> members) {
     std::string_view key = date_key(f.date);
     keys.push_back({text_hash(key), member, 0});
     lengths.note(key);
-    if (key.find(':') == std::string_view::npos) colon_free.push_back(member);
     if (!f.inreplyto.empty()) {
       references.push_back({text_hash(f.inreplyto), member, 0});
       scratch.clear();
@@ -210,9 +207,6 @@ std::string build_volume_table(std::span<const volume_member> members) {
   append_entries(out, references);
   starts[windows_section] = out.size();
   append_entries(out, windows);
-  starts[colon_free_section] = out.size();
-  for (std::uint32_t member : colon_free) append_raw(out, member);
-  pad(out);
   starts[lengths_section] = out.size();
   lengths.append(out);
   pad(out);

@@ -10,12 +10,11 @@
 // Layout (little-endian; every section starts at a multiple of 8):
 //   header: the magic "cvvolt1\n", then 8-byte words: member count, and the
 //     start of each section (members, ids, subjects, date keys, references,
-//     reference windows, colon-free date keys, date key lengths, texts),
+//     reference windows, date key lengths, texts),
 //     and the size of the table without its checksum;
 //   members: one record each, ascending number (see member_record);
 //   ids, subjects, date keys, references, reference windows: arrays of
 //     {hash, member} sorted by hash then member (see key_entry);
-//   colon-free date keys: the members whose date key holds no colon;
 //   date key lengths: the distinct lengths of the date keys, by the
 //     characters behind their last colon (0, 1, 2) and without a colon;
 //   texts: the field values back to back;
@@ -106,7 +105,7 @@ class volume_table {
 
   std::string_view bytes_;
   std::size_t count_ = 0;
-  std::array<std::uint64_t, 11> starts_{};
+  std::array<std::uint64_t, 9> starts_{};
 };
 
 // The windows a reference is filed under for the date keys it may hold, and
