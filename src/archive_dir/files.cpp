@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "archive_dir/shown_path.h"
 #include "settings/settings.h"
 
 namespace {
@@ -55,16 +56,16 @@ void make_archive_dir(const std::string& dir, bool announce) {
   if (::mkdir(dir.c_str(), mode) != 0) {
     // Another run that made it a moment ago has done the work.
     if (errno == EEXIST && is_directory(dir)) return;
-    fatal_error(format_text("Couldn't create archive directory \"%s\".", dir.c_str()));
+    fatal_error(format_text("Couldn't create archive directory \"%s\".", shown_path(dir).c_str()));
   }
   if (settings.progress != 0 && announce) {
-    std::printf("Creating directory \"%s\", mode %lo.\n", dir.c_str(),
+    std::printf("Creating directory \"%s\", mode %lo.\n", shown_path(dir).c_str(),
                 static_cast<unsigned long>(settings.dirmode));
     std::fflush(stdout);
   }
   // mkdir honours the umask; the archive's mode must not depend on it.
   if (::chmod(dir.c_str(), mode) != 0)
-    fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", dir.c_str(),
+    fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", shown_path(dir).c_str(),
                             static_cast<unsigned long>(settings.dirmode)));
 }
 

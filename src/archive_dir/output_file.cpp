@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "archive_dir/fresh_build.h"
+#include "archive_dir/shown_path.h"
 #include "settings/settings.h"
 
 namespace {
@@ -99,6 +101,7 @@ file_identity identity_of(const struct stat& status) {
 
 output_file::output_file(std::string path)
     : path_(std::move(path)), directory_(directory_of(path_)) {
+  if (building_fresh() && open_named()) return;
   if (unnamed_files_usable) {
     // Made with the permission bits it is to have, a new file needs no
     // chmod later unless the umask takes some away (publish() sees that);
@@ -130,14 +133,27 @@ void output_file::note_identity(int fd) {
   identity_ = ::fstat(fd, &status) == 0 ? identity_of(status) : file_identity{};
 }
 
+bool output_file::open_named() {
+  mode_t mode = static_cast<mode_t>(settings.filemode) & 0777;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd_ >= 0) {
+    named_ = true;
+    return true;
+  }
+  // A file this run wrote already is replaced the usual way.
+  if (errno != EEXIST) fail_write();
+  return false;
+}
+
 file_identity output_file::publish() {
   note_identity(fd_);
+  if (unnamed_ || named_) set_mode();
+  if (named_) {
+    named_ = false;
+    if (::close(std::exchange(fd_, -1)) != 0) fail_write();
+    return identity_;
+  }
   if (unnamed_) {
-    unsigned long mode = static_cast<unsigned long>(settings.filemode);
-    if ((identity_.mode & 07777) != mode) {
-      if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
-      identity_.mode = (identity_.mode & ~07777u) | static_cast<std::uint32_t>(mode);
-    }
     if (link_unnamed(fd_, path_)) {
       int fd = std::exchange(fd_, -1);
       if (::close(fd) != 0) fail_write();
@@ -153,6 +169,13 @@ file_identity output_file::publish() {
   if (::close(fd) != 0) fail_write();
   replace_by_rename();
   return identity_;
+}
+
+void output_file::set_mode() {
+  unsigned long mode = static_cast<unsigned long>(settings.filemode);
+  if ((identity_.mode & 07777) == mode) return;
+  if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
+  identity_.mode = (identity_.mode & ~07777u) | static_cast<std::uint32_t>(mode);
 }
 
 bool output_file::link_to_temp_name() {
@@ -191,6 +214,10 @@ void output_file::replace_by_rename() {
 
 void output_file::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (named_) {
+    ::unlink(path_.c_str());
+    named_ = false;
+  }
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
     temp_.clear();
@@ -199,12 +226,12 @@ void output_file::discard() {
 
 void output_file::fail_write() {
   discard();
-  fatal_error(format_text("Couldn't write \"%s\".", path_.c_str()));
+  fatal_error(format_text("Couldn't write \"%s\".", shown_path(path_).c_str()));
 }
 
 void output_file::fail_chmod(unsigned long mode) {
   discard();
-  fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", path_.c_str(), mode));
+  fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", shown_path(path_).c_str(), mode));
 }
 
 file_identity publish_file(const std::string& path, std::string_view contents) {

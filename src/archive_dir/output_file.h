@@ -9,6 +9,8 @@
 //    reader sees the old text or the new one, never a mix.
 // Where the file system offers no unnamed files, the text is written to a
 // temporary name ".corvane-..." in the same directory and renamed.
+// During a fresh build (fresh_build.h) nobody reads the folder yet, and a
+// file is simply created under its name.
 // A new file gets settings.filemode; a file that existed keeps its
 // permission bits.
 #ifndef CORVANE_ARCHIVE_DIR_OUTPUT_FILE_H
@@ -64,6 +66,11 @@ class output_file {
   const std::string& path() const { return path_; }
 
  private:
+  // Creates the file under its own name (fresh builds); false when a file
+  // is there already.
+  bool open_named();
+  // Gives the open file settings.filemode where the umask took bits away.
+  void set_mode();
   [[noreturn]] void fail_write();
   [[noreturn]] void fail_chmod(unsigned long mode);
   // Links the unnamed file to a fresh temporary name; false on failure.
@@ -80,6 +87,7 @@ class output_file {
   std::string temp_;  // the temporary name while one exists
   int fd_ = -1;
   bool unnamed_ = false;
+  bool named_ = false;  // created under its own name, published by closing it
   file_identity identity_;
 };
 

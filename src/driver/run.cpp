@@ -8,6 +8,7 @@
 
 #include "archive_dir/archive_lock.h"
 #include "archive_dir/files.h"
+#include "archive_dir/fresh_build.h"
 #include "dates/clock.h"
 #include "driver/options.h"
 #include "driver/volume_layout.h"
@@ -79,11 +80,8 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
   if (settings.search != 0) write_whole_search(words);
 }
 
-}  // namespace
-
-void run_normal() {
-  read_mailbox(settings.mbox, settings.read_stdin, false);
-  std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
+// The archive of a normal run, written into settings.dir.
+void write_normal_archive(const std::optional<volume_catalog>& old) {
   make_archive_dir(settings.dir);
   bool raw = settings.raw != 0;
   thread_map threads;
@@ -114,6 +112,17 @@ void run_normal() {
   if (settings.search != 0) write_whole_search(words);
   state.publish();
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);
+}
+
+}  // namespace
+
+void run_normal() {
+  read_mailbox(settings.mbox, settings.read_stdin, false);
+  std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
+  // A new archive is built out of sight and appears whole at the end.
+  settings.dir = begin_fresh_build(settings.dir);
+  write_normal_archive(old);
+  finish_fresh_build();
 }
 
 void run_update() {

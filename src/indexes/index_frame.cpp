@@ -14,6 +14,7 @@
 #include "page_format/themed_frame.h"
 #include "settings/settings.h"
 #include "store/store.h"
+#include "archive_dir/shown_path.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void index_output::publish() {
   file_.publish();
   if (settings.progress != 0) {
     std::printf("Writing %s index to \"%s\"...\n", std::string(index_word(kind_)).c_str(),
-                file_.path().c_str());
+                shown_path(file_.path()).c_str());
     std::fflush(stdout);
   }
 }

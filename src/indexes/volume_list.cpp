@@ -13,6 +13,7 @@
 #include "page_format/page_lines.h"
 #include "page_format/themed_frame.h"
 #include "settings/settings.h"
+#include "archive_dir/shown_path.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void write_volume_list(const std::string& dir, const volume_catalog& catalog, vo
   std::string path = path_in_dir(dir, volume_list_file);
   publish_file(path, volume_list_page(catalog, period, label, archives, about));
   if (settings.progress != 0) {
-    std::printf("Writing volume list to \"%s\"...\n", path.c_str());
+    std::printf("Writing volume list to \"%s\"...\n", shown_path(path).c_str());
     std::fflush(stdout);
   }
 }

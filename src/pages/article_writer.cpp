@@ -19,6 +19,7 @@
 #include "pages/shown_text.h"
 #include "settings/settings.h"
 #include "volumes/volume_folder.h"
+#include "archive_dir/shown_path.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   bool progress = settings.progress != 0;
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
-  if (progress) std::printf("Writing articles to \"%s\"...    ", dir.c_str());
+  if (progress) std::printf("Writing articles to \"%s\"...    ", shown_path(dir).c_str());
   // Page n and its attachments, or nullopt for an existing page left alone.
   auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
     std::string name = page_name(n);

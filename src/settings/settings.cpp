@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,13 @@ const char* docs_url() { return CORVANE_DOCS_URL; }
 
 void reset_settings() { settings = run_settings{}; }
 
+namespace {
+// Taken by the first thread that fails, so the cleanup runs once.
+std::atomic<void (*)()> fatal_cleanup{nullptr};
+}  // namespace
+
+void set_fatal_cleanup(void (*cleanup)()) { fatal_cleanup.store(cleanup); }
+
 void fatal_error(std::string_view message) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %.*s\n", program_name, static_cast<int>(message.size()),
@@ -19,6 +27,7 @@ void fatal_error(std::string_view message) {
   // exit() would destroy under them: the process ends without running
   // destructors, once its output is out.
   std::fflush(nullptr);
+  if (void (*cleanup)() = fatal_cleanup.exchange(nullptr)) cleanup();
   std::_Exit(255);
 }
 

@@ -76,6 +76,10 @@ void reset_settings();
 // ends the process with status 255. Never returns.
 [[noreturn]] void fatal_error(std::string_view message);
 
+// Sets what fatal_error does before the process ends (nullptr: nothing):
+// removing what a failed run must not leave behind.
+void set_fatal_cleanup(void (*cleanup)());
+
 // Formats like printf into a std::string; used for the messages that carry
 // a value ("Couldn't write \"%s\".").
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +111,16 @@ std::vector<std::string> archive_faults(const std::string& dir) {
   return faults;
 }
 
+// The folders in `dir` that new archives were being built in.
+std::vector<std::string> new_folders(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".corvane-new-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
 std::vector<std::string> html_names(const std::string& dir) {
   std::vector<std::string> names;
   for (const std::string& name : file_names(dir))
@@ -163,12 +174,20 @@ TEST_F(CrashSafety, KilledRunsLeaveOnlyWholePagesAndTheNextRunCompletesThem) {
     else
       shrink *= 2;
     EXPECT_EQ(archive_faults(crashed), std::vector<std::string>{});
+    // Until a run completes, the archive is built out of sight: there is
+    // none, or all of it.
+    std::vector<std::string> pages = html_names(crashed);
+    if (!pages.empty()) {
+      EXPECT_EQ(pages, html_names(reference));
+    }
   }
   // The kills fall inside the time a whole run took, so most hit a run.
   EXPECT_GE(killed, normal_kills / 2);
 
   run_result after = run_corvane(normal_run(crashed, false));
   ASSERT_EQ(after.status, 0) << after.err;
+  // The folders of killed builds are gone once a build completed.
+  EXPECT_EQ(new_folders(work_.path()), std::vector<std::string>{});
   ASSERT_EQ(html_names(crashed), html_names(reference));
   for (const std::string& name : html_names(reference)) {
     SCOPED_TRACE(name);

@@ -5,6 +5,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -111,6 +113,36 @@ TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
   EXPECT_EQ(full.err, couldnt_write(dir + "/0005.html"));
   EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
   EXPECT_TRUE(snapshot(dir) == before) << "pages changed";
+}
+
+// A new archive meets a page too big for the room left: no archive appears,
+// and nothing is left beside where it was to be; an empty folder given for
+// it stays empty.
+TEST_F(disk_full_test, FullDiskLeavesNoPartOfANewArchive) {
+  std::string mbox;
+  for (int n = 0; n < 8; ++n) mbox += message(n, n == 5 ? 2 * small_filesystem_bytes : 700);
+  write_file(work_.file("big.mbox"), mbox);
+  for (bool empty_folder : {false, true}) {
+    SCOPED_TRACE(empty_folder ? "empty folder" : "no folder");
+    std::string dir = work_.file(empty_folder ? "empty" : "absent");
+    if (empty_folder) {
+      ASSERT_EQ(::mkdir(dir.c_str(), 0750), 0);
+    }
+    run_result full = run_with_file_limit({"-m", work_.file("big.mbox"), "-d", dir, "-l", "x"},
+                                          env_, "", small_filesystem_bytes);
+    EXPECT_EQ(full.status, 255);
+    EXPECT_EQ(full.err, couldnt_write(dir + "/0005.html"));
+    struct stat status;
+    EXPECT_EQ(::stat(dir.c_str(), &status) == 0, empty_folder);
+    if (empty_folder) {
+      EXPECT_EQ(status.st_mode & 07777, 0750u);
+    }
+    EXPECT_EQ(file_names(dir), std::vector<std::string>{});
+    EXPECT_EQ(file_names(work_.path()), (std::vector<std::string>{"big.mbox"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.path()),
+                            std::filesystem::directory_iterator{}),
+              empty_folder ? 2 : 1);
+  }
 }
 
 // In update mode the page that gains a Reply link is rewritten whole; when
