@@ -9,6 +9,13 @@
 line_source::line_source(int fd, std::size_t block_size)
     : fd_(fd), capacity_(block_size), buffer_(std::make_unique_for_overwrite<char[]>(block_size)) {}
 
+line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size)
+    : line_source(fd, block_size) {
+  buffer_offset_ = start;
+  ranged_ = true;
+  range_end_ = start + length;
+}
+
 bool line_source::next(line_piece& piece) {
   for (;;) {
     std::size_t available = end_ - position_;
@@ -76,10 +83,7 @@ void line_source::refill() {
   buffer_offset_ += position_;
   position_ = 0;
   end_ = unread;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
-  } while (got < 0 && errno == EINTR);
+  ssize_t got = read_more();
   if (got <= 0) {
     at_end_ = true;
     failed_ = got < 0;
@@ -96,6 +100,25 @@ void line_source::refill() {
     fresh = nul + 1;
   }
   end_ += static_cast<std::size_t>(got);
+}
+
+ssize_t line_source::read_more() {
+  std::size_t room = capacity_ - end_;
+  ssize_t got;
+  if (!ranged_) {
+    do {
+      got = ::read(fd_, buffer_.get() + end_, room);
+    } while (got < 0 && errno == EINTR);
+    return got;
+  }
+  std::uint64_t from = buffer_offset_ + end_;
+  if (from >= range_end_) return 0;
+  if (range_end_ - from < room) room = static_cast<std::size_t>(range_end_ - from);
+  do {
+    got = ::pread(fd_, buffer_.get() + end_, room, static_cast<off_t>(from));
+  } while (got < 0 && errno == EINTR);
+  // The range was all there once: a file cut short since then is an error.
+  return got == 0 ? -1 : got;
 }
 
 void line_source::append_input_bytes(const line_piece& piece, std::string& out) const {

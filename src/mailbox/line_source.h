@@ -24,6 +24,8 @@
 #ifndef CORVANE_MAILBOX_LINE_SOURCE_H
 #define CORVANE_MAILBOX_LINE_SOURCE_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -56,6 +58,12 @@ class line_source {
   // REQUIRES: block_size > max_line_piece.
   explicit line_source(int fd, std::size_t block_size = default_read_block);
 
+  // Reads the `length` bytes of the regular file `fd` from `start` on, as
+  // if they were the whole input (offsets still count from the file's
+  // start); a read that gives fewer bytes fails.
+  // REQUIRES: block_size > max_line_piece.
+  line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size);
+
   // The next piece, or false at the end of the input. A read error ends the
   // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
@@ -79,6 +87,9 @@ class line_source {
   // Moves the unread bytes to the front and reads behind them; sets at_end_
   // when nothing more came.
   void refill();
+  // Reads what comes next into the free end of the buffer; gives the bytes
+  // read, 0 at the end of the input, or -1 on an error.
+  ssize_t read_more();
 
   int fd_;
   std::size_t capacity_;
@@ -86,6 +97,8 @@ class line_source {
   std::size_t position_ = 0;  // first unread byte
   std::size_t end_ = 0;       // end of the bytes read
   std::uint64_t buffer_offset_ = 0;        // where buffer_[0] stands in the input
+  bool ranged_ = false;                    // reads a range with pread()
+  std::uint64_t range_end_ = 0;            // with ranged_: where the range ends
   std::deque<std::uint64_t> nul_offsets_;  // NUL bytes read as "?" from the current piece on
   bool at_end_ = false;       // the input gave its last byte
   bool failed_ = false;       // a read failed

@@ -1,6 +1,9 @@
 #include "mailbox/reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <string_view>
 
 #include "mailbox/archive_consent.h"
+#include "mailbox/mailbox_file.h"
 #include "mailbox/extract.h"
 #include "mailbox/from_quoting.h"
 #include "mailbox/line_source.h"
@@ -72,12 +76,18 @@ enum class previous_rule { becomes_previous, unchanged, emptied };
 class mailbox_reader {
  public:
   // `input` gives the bytes of the pieces for the messages kept as sent.
-  mailbox_reader(bool update, std::int32_t first_number, const line_source& input)
+  // With `defer_bodies`, bodies are not kept: the store learns where each
+  // message lies in the input instead. With `capture`, the one message
+  // read goes nowhere but into `capture`, its body complete.
+  mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
+                 bool defer_bodies = false, body_builder* capture = nullptr)
       : update_(update),
         mime_(settings.mime != 0),
-        noarchive_(settings.noarchive != 0),
+        noarchive_(settings.noarchive != 0 && capture == nullptr),
         hide_addresses_(settings.hideaddresses != 0),
-        raw_(settings.raw != 0),
+        raw_(settings.raw != 0 && capture == nullptr),
+        defer_bodies_(defer_bodies),
+        capture_(capture),
         quoting_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo),
         input_(input),
         number_(first_number) {
@@ -89,6 +99,7 @@ class mailbox_reader {
   void finish();
   std::int32_t next_number() const { return number_; }
   std::int32_t left_out() const { return left_out_; }
+  bool captured() const { return captured_; }
 
  private:
   previous_rule read_header_line(const line_piece& piece);
@@ -110,6 +121,11 @@ class mailbox_reader {
   bool noarchive_;       // messages that refuse archiving are left out
   bool hide_addresses_;  // shown fields get their addresses hidden
   bool raw_;             // every message is also kept as sent
+  bool defer_bodies_;    // bodies are read again when wanted
+  body_builder* capture_;
+  bool captured_ = false;
+  std::uint64_t message_start_ = 0;  // where the message being read begins in the input
+  std::uint64_t input_end_ = 0;      // where the last piece read ends
   from_quoting quoting_;
   const line_source& input_;
   std::int32_t number_;
@@ -142,6 +158,7 @@ void mailbox_reader::read_piece(const line_piece& piece) {
     previous_.clear();
   if (raw_) keep_input_bytes(piece);
   took_separator_ = false;
+  input_end_ = piece.offset + piece.text.size() + (piece.dropped_cr ? 1 : 0);
 }
 
 // Every byte of the input from a message's separator line to the next one
@@ -228,7 +245,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   // The rest of an over-long line is body text, whatever it begins with: a
   // long line cannot forge a separator line.
   if (!piece.starts_line || !begins(line, separator_start)) {
-    keep(piece);
+    if (!defer_bodies_) keep(piece);
     return previous_rule::becomes_previous;
   }
   // In update mode the input is one message: separator lines in it go.
@@ -236,7 +253,8 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   // A forwarded message's own separator line does not split the message.
   if (contains(previous_, forwarded_marker)) return previous_rule::emptied;
   complete_message();
-  if (settings.progress != 0 && number_ % progress_step == 0) {
+  message_start_ = piece.offset;
+  if (settings.progress != 0 && capture_ == nullptr && number_ % progress_step == 0) {
     std::printf("\b\b\b\b%4d", number_);
     // Every count is printed, but the terminal is brought up to date less
     // often: a system call per ten messages would cost more than reading them.
@@ -248,6 +266,14 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
 }
 
 void mailbox_reader::complete_message() {
+  if (capture_ != nullptr) {
+    while (body_.blank_trailing_line()) {
+    }
+    std::swap(*capture_, body_);
+    captured_ = true;
+    reset_message();
+    return;
+  }
   if (refused_) {
     // Left out whole: no number, no page, nothing in the store to link to.
     ++left_out_;
@@ -271,7 +297,12 @@ void mailbox_reader::complete_message() {
   // date of one message never pass to the next.
   message_fields fields = std::move(fields_);
   fields_ = fresh_fields();
-  insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
+  if (defer_bodies_) {
+    insert_message(number_, std::move(fields), message_body{});
+    note_message_input(number_, message_start_, input_end_ - message_start_);
+  } else {
+    insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
+  }
   insert_sorted_all(number_, strip_reply_prefix(fetch_message(number_)->fields.subject));
   if (raw_) keep_raw_message_text();
   reset_message();
@@ -304,15 +335,40 @@ void mailbox_reader::finish() {
   if (!in_header_) complete_message();
 }
 
+// The size of the regular file `fd`; -1 for anything else (a pipe, a
+// device), which cannot be read twice.
+std::int64_t file_size(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 }  // namespace
 
-std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update) {
+bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_builder& body) {
+  constexpr std::uint64_t smallest_block = 4096;
+  std::uint64_t block = std::clamp<std::uint64_t>(length + 1, smallest_block, default_read_block);
+  line_source input(fd, start, length, static_cast<std::size_t>(block));
+  mailbox_reader reader(false, 0, input, false, &body);
+  line_piece piece;
+  while (input.next(piece)) reader.read_piece(piece);
+  if (input.failed()) return false;
+  reader.finish();
+  return reader.captured();
+}
+
+std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
+                          std::uint64_t bodies_in_file_from) {
   int fd = open_mailbox_input(path, read_stdin);
   if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
   bool from_stdin = fd == STDIN_FILENO;
 
   line_source input(fd);
-  mailbox_reader reader(update, update ? store.last_message_number : 0, input);
+  // A big mailbox file is read again for each body when its page is
+  // written, so its bodies are never in memory all at once.
+  std::int64_t size = from_stdin ? -1 : file_size(fd);
+  bool defer = !update && size >= 0 && static_cast<std::uint64_t>(size) >= bodies_in_file_from;
+  mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer);
   if (settings.progress != 0) {
     if (update)
       std::printf("Reading new header...\n");
@@ -337,7 +393,10 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update)
   if (!update) store.last_message_number = reader.next_number() - 1;
   // Standard input stays open: nothing else reads it, and closing it would
   // let the next file opened take its descriptor.
-  if (!from_stdin) ::close(fd);
+  if (defer)
+    keep_mailbox_for_bodies(fd);
+  else if (!from_stdin)
+    ::close(fd);
   build_threads(settings.reverse != 0);
   return reader.left_out();
 }

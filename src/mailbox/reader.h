@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/body.h"
+
 // Reads the mailbox at `path` (standard input when `path` is "NONE" or
 // `read_stdin` is on) into the store and builds the threads. In normal mode
 // every message is read and numbered from 0, and store.last_message_number
@@ -37,6 +39,19 @@
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened, and with "Couldn't read mail archive \"%s\"." when
 // reading it fails (a directory, an I/O error), before anything is written.
-std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update);
+// When the run is a normal one and the mailbox a file of at least
+// `bodies_in_file_from` bytes, the bodies are not kept: each message's
+// place in the file goes to the store instead (note_message_input), the
+// file stays open (keep_mailbox_for_bodies), and body_of reads a body again
+// when its page is written. A small mailbox costs little memory, and its
+// bodies are kept.
+constexpr std::uint64_t default_bodies_in_file_from = std::uint64_t{16} << 20;
+std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
+                          std::uint64_t bodies_in_file_from = default_bodies_in_file_from);
+
+// Reads again the message that lies in the `length` bytes of the file `fd`
+// from `start` on, as read_mailbox read it, and puts its body into `body`.
+// False when the bytes cannot be read or hold no whole message.
+bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_builder& body);
 
 #endif

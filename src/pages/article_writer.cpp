@@ -8,6 +8,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
+#include "mailbox/body_reread.h"
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
@@ -245,7 +246,7 @@ std::string article_page(const message_entry& message, const std::string& label,
     std::vector<page_file> unused;
     write_mime_body(out, message, files != nullptr ? *files : unused);
   } else {
-    write_body(out, message.body, fields.msgid, fields.subject);
+    write_body(out, body_of(message), fields.msgid, fields.subject);
   }
   if (theme) {
     out += "</main>\n";

@@ -1,5 +1,6 @@
 #include "pages/mime_page_body.h"
 
+#include "mailbox/body_reread.h"
 #include "mime/utf8_text.h"
 #include "page_format/address_hiding.h"
 #include "page_format/escape.h"
@@ -91,7 +92,7 @@ void append_attachment_list(std::string& out, const std::vector<mime_attachment>
 void write_mime_body(std::string& out, const message_entry& message, std::vector<page_file>& files) {
   const message_fields& fields = message.fields;
   std::size_t limit = settings.attachlimit < 0 ? 0 : static_cast<std::size_t>(settings.attachlimit);
-  mime_body body = read_mime_body(message.body.text, message.number, limit);
+  mime_body body = read_mime_body(body_of(message).text, message.number, limit);
   if (settings.hideaddresses != 0) hide_addresses_in(body.attachments);
 
   std::vector<inline_file> inline_files;

@@ -1,5 +1,6 @@
 #include "pages/reply_link.h"
 
+#include "mailbox/body_reread.h"
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
 #include "page_format/escape.h"
@@ -22,7 +23,7 @@ std::string_view header_block(std::string_view body) {
 std::string reply_id(const message_entry& message) {
   const std::string& kept = message.fields.msgid;
   if (kept.size() < max_msgid) return kept;
-  std::string whole = uncut_message_id(header_block(message.body.text), settings.mime != 0);
+  std::string whole = uncut_message_id(header_block(body_of(message).text), settings.mime != 0);
   return whole.starts_with(kept) ? whole : kept;
 }
 

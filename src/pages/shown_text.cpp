@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mailbox/body_reread.h"
 #include "mime/mime_body.h"
 #include "page_format/address_hiding.h"
 #include "pages/body_writer.h"
@@ -57,7 +58,7 @@ void for_each_text_line(std::string_view text, const shown_line_hook& line) {
 // markup left out. Nothing is saved, so attachments cost no copy.
 void for_each_mime_line(const message_entry& message, bool with_headers,
                         const shown_line_hook& line) {
-  mime_body body = read_mime_body(message.body.text, message.number, 0);
+  mime_body body = read_mime_body(body_of(message).text, message.number, 0);
   if (with_headers) for_each_text_line(header_lines(body.headers), line);
   for (const mime_section& section : body.sections) {
     if (section.kind == section_kind::text) {
@@ -79,7 +80,7 @@ void for_each_line(const message_entry& message, bool with_headers, const shown_
     for_each_mime_line(message, with_headers, line);
     return;
   }
-  const message_body& body = message.body;
+  const message_body& body = body_of(message);
   bool in_header = true;
   bool in_html = false;
   bool in_tag = false;

@@ -54,6 +54,12 @@ void insert_message(std::int32_t number, message_fields fields, message_body bod
   s.key_lengths.note(key);
 }
 
+void note_message_input(std::int32_t number, std::uint64_t start, std::uint64_t length) {
+  message_entry& message = store_indexes().messages.at(static_cast<std::size_t>(number));
+  message.input_start = start;
+  message.input_length = length;
+}
+
 const message_entry* fetch_message(std::int32_t number) {
   if (!store.state || number < 0) return nullptr;
   const std::deque<message_entry>& messages = store.state->messages;

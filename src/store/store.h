@@ -48,7 +48,11 @@ struct message_fields {
 struct message_entry {
   std::int32_t number = 0;
   message_fields fields;
-  message_body body;
+  message_body body;  // empty while the body is left in the mailbox file
+  // Where the message lies in the mailbox file when its body was left
+  // there (length 0: it was not).
+  std::uint64_t input_start = 0;
+  std::uint64_t input_length = 0;
 };
 
 // The number of buckets that hash_key spreads keys over.
@@ -71,6 +75,10 @@ std::size_t count_char(std::string_view text, char c);
 // Adds message `number` (the next number in sequence) with its fields and
 // body to the table.
 void insert_message(std::int32_t number, message_fields fields, message_body body);
+
+// Notes that message `number`'s body was left in the mailbox file, in the
+// `length` bytes from `start` on.
+void note_message_input(std::int32_t number, std::uint64_t start, std::uint64_t length);
 
 // The message with this number, or nullptr when there is none.
 const message_entry* fetch_message(std::int32_t number);

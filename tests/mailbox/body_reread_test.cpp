@@ -1,0 +1,102 @@
+// Bodies left in the mailbox file and read again when wanted are the bodies
+// the reader would have kept, line for line and piece for piece.
+#include "mailbox/body_reread.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dates/clock.h"
+#include "mailbox/reader.h"
+#include "settings/settings.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Every line of every body of the store, "+" before a line that starts a
+// physical line and "-" before a later piece; messages end with "#".
+std::string store_bodies(bool from_file) {
+  std::string all;
+  for (std::int32_t n = 0; n <= store.last_message_number; ++n) {
+    const message_entry* message = fetch_message(n);
+    EXPECT_EQ(message->input_length != 0, from_file) << "message " << n;
+    for (body_line line : body_of(*message)) {
+      all += line.starts_line ? "+" : "-";
+      all += line.text;
+      all += "|";
+    }
+    all += "#\n";
+  }
+  return all;
+}
+
+class BodyReread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_settings();
+    reset_clock();
+    settings.progress = 0;
+  }
+
+  // The bodies of the mailbox at `path` as kept by the reader and as read
+  // again from the file.
+  std::pair<std::string, std::string> both_ways(const std::string& path) {
+    reset_store();
+    read_mailbox(path, false, false, UINT64_MAX);
+    std::string kept = store_bodies(false);
+    reset_store();
+    read_mailbox(path, false, false, 0);
+    return {kept, store_bodies(true)};
+  }
+
+  scoped_temp_dir dir_;
+};
+
+// The fixtures hold what makes reading hard: CR LF and mixed line ends, NUL
+// bytes, lines longer than a piece, forwarded separator lines, a first
+// message without a separator line, blank lines at the end, MIME.
+TEST_F(BodyReread, BodiesReadAgainEqualTheKeptOnes) {
+  std::vector<std::string> mailboxes;
+  for (const char* folder : {"tests/hostile/fixtures", "tests/e2e/raw", "examples"})
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CORVANE_SOURCE_DIR) + "/" + folder))
+      if (entry.path().extension() == ".mbox") mailboxes.push_back(entry.path().string());
+  for (const char* name : {"basic", "mime", "privacy", "volumes"})
+    mailboxes.push_back(std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/" + name + "/input.mbox");
+  std::string forwarded = dir_.file("forwarded");
+  write_file(forwarded,
+             "From a@x Mon Jan  6 10:00:00 1997\nSubject: one\n\nForwarded message:\n"
+             "From b@x Mon Jan  6 09:00:00 1997\ninside\n\n\n"
+             "From c@x Mon Jan  6 11:00:00 1997\r\nSubject: two\r\n\r\nbody\r\n\r\n");
+  mailboxes.push_back(forwarded);
+  for (int mime : {0, 1}) {
+    settings.mime = mime;
+    for (const std::string& path : mailboxes) {
+      SCOPED_TRACE(path + ", mime " + std::to_string(mime));
+      auto [kept, read_again] = both_ways(path);
+      EXPECT_GT(store.last_message_number, -1);
+      EXPECT_EQ(kept, read_again);
+    }
+  }
+}
+
+// A mailbox cut short after it was read no longer holds its messages: the
+// run ends instead of showing a body it does not have.
+TEST_F(BodyReread, MailboxCutShortEndsTheRun) {
+  std::string path = dir_.file("mbox");
+  write_file(path, "From a@x Mon Jan  6 10:00:00 1997\nSubject: one\n\nbody of one\n\n"
+                   "From b@x Mon Jan  6 11:00:00 1997\nSubject: two\n\nbody of two\n");
+  settings.mbox = path;
+  reset_store();
+  read_mailbox(path, false, false, 0);
+  ASSERT_EQ(::truncate(path.c_str(), 70), 0);
+  EXPECT_EQ(body_of(*fetch_message(0)).count, 4u);
+  EXPECT_EXIT(body_of(*fetch_message(1)), testing::ExitedWithCode(255),
+              "Couldn't read mail archive");
+}
+
+}  // namespace
