@@ -55,12 +55,13 @@ TEST(HeaderText, LibraryDecodesAlikeSaveForItsKnownFaults) {
   for (const auto& c : cases) EXPECT_EQ(library_decodes_alike(c.raw), c.alike) << c.raw;
 }
 
-// Plain ASCII header text, which is not handed to the library, reads as
-// the library reads it.
-TEST(HeaderText, PlainAsciiReadsAsTheLibraryReadsIt) {
+// Header text without encoded words reads as the library reads it: plain
+// ASCII, which is not handed to the library, and 8-bit text, which is.
+TEST(HeaderText, TextWithoutEncodedWordsReadsAsTheLibraryReadsIt) {
   const std::string cases[] = {
       "",  " ", "a  b", "  lead and trail  ", "\ttab\t x", "(comment) \"quoted  x\" \\back",
       "Re: [list] ?= q =", "a = ? b", "=", "?=", "a?=b=?", "x\x01y\x7Fz", "line\r\nend",
+      "\x7F\x80", "caf\xE9", "caf\xC3\xA9 \xFF",
   };
   for (const std::string& raw : cases) {
     SCOPED_TRACE(raw);
