@@ -4,9 +4,14 @@
 // long bodies, dates from 1990 to 2030 and a few very long lines.
 //
 // Usage: generate_mailbox MESSAGES SEED [mime] > mbox
-// With "mime", about half the messages are modern mail: quoted-printable
-// Latin-1, base64 UTF-8 or text-and-HTML alternatives, with encoded-word
-// subjects, and one message in twenty carries an attachment.
+// With "mime", the messages are modern mail as a list gets it: before 2010
+// two in five (quoted-printable Latin-1, base64 UTF-8 or text-and-HTML
+// alternatives, one in ten with an attachment); since 2010 nearly all,
+// with list and DKIM headers, mostly text-and-HTML alternatives in
+// quoted-printable UTF-8, some HTML only, some signed, forwarding a
+// message, with an attachment of a few hundred KB or a patch, or with the
+// list's footer as a part of its own (see bench/run); two in five with
+// an encoded-word subject.
 // The same arguments always give the same bytes, on every platform.
 #include <cstdint>
 #include <cstdio>
@@ -151,14 +156,19 @@ std::string base64_lines(const std::string& bytes) {
   return out;
 }
 
-// Quoted-printable of Latin-1 text: "=" and 8-bit bytes encoded, lines
-// longer than 76 broken with soft line breaks.
+// Quoted-printable of 8-bit text: "=", 8-bit bytes and blanks at line
+// ends encoded, lines longer than 76 broken with soft line breaks.
 std::string quoted_printable(const std::string& latin1) {
   std::string out;
   std::size_t column = 0;
-  for (char c : latin1) {
+  for (std::size_t at = 0; at < latin1.size(); ++at) {
+    char c = latin1[at];
     auto byte = static_cast<unsigned char>(c);
-    std::string piece = c == '\n' ? "\n" : (byte >= 0x80 || c == '=') ? format("=%02X", byte) : std::string(1, c);
+    // A blank that ends a line is encoded: transports may drop it.
+    bool line_end_blank = (c == ' ' || c == '\t') && (at + 1 == latin1.size() || latin1[at + 1] == '\n');
+    std::string piece = c == '\n' ? "\n"
+                        : (byte >= 0x80 || c == '=' || line_end_blank) ? format("=%02X", byte)
+                                                                       : std::string(1, c);
     if (c != '\n' && column + piece.size() > 75) {
       out += "=\n";
       column = 0;
@@ -250,13 +260,143 @@ struct generator {
     }
   }
 
-  // The body as modern mail, in one of three encodings, and in one message
-  // of twenty (one in ten of the modern half) with an attachment.
-  void modern_body(const std::string& body) {
+  // Random bytes, as the content of a binary attachment.
+  std::string random_bytes(std::size_t size) {
+    std::string data;
+    data.reserve(size + 8);
+    while (data.size() < size) {
+      std::uint64_t bits = random.next();
+      for (int i = 0; i < 8; ++i) data += static_cast<char>(bits >> (8 * i));
+    }
+    data.resize(size);
+    return data;
+  }
+
+  std::string new_boundary(const char* prefix) {
+    return format("%s_%llu", prefix, static_cast<unsigned long long>(random.below(1ull << 40)));
+  }
+
+  // A part: its header lines, a blank line, its content.
+  static std::string part(const std::string& headers, const std::string& content) {
+    return headers + "\n" + content;
+  }
+
+  // A multipart of `type` with these parts (each ending in a newline).
+  static std::string multipart(const std::string& type, const std::string& boundary,
+                               const std::vector<std::string>& parts, const std::string& parameters = "",
+                               const std::string& preamble = "") {
+    std::string text = "Content-Type: " + type + ";" + parameters + "\n boundary=\"" + boundary +
+                       "\"\n\n" + preamble;
+    for (const std::string& one : parts) text += "--" + boundary + "\n" + one;
+    return text + "--" + boundary + "--\n";
+  }
+
+  // The body as HTML the way mail programs write it: a styled head, a div
+  // per line, quotes in blockquotes, links made anchors, the signature in
+  // its own div.
+  std::string html_of(const std::string& body) {
+    std::string html =
+        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
+        "<style type=\"text/css\" style=\"display:none;\"> P {margin-top:0;margin-bottom:0;} "
+        "body { font-family: Calibri, Arial, Helvetica, sans-serif; font-size: 12pt; } </style>\n"
+        "</head>\n<body dir=\"ltr\">\n<div style=\"font-family: Calibri, Arial, Helvetica, "
+        "sans-serif; font-size: 12pt; color: rgb(0, 0, 0);\">\n";
+    bool in_quote = false;
+    bool in_signature = false;
+    std::size_t start = 0;
+    while (start < body.size()) {
+      std::size_t end = body.find('\n', start);
+      if (end == std::string::npos) end = body.size();
+      std::string line = body.substr(start, end - start);
+      start = end + 1;
+      bool quote = line.starts_with("> ");
+      if (quote != in_quote) {
+        html += quote ? "<blockquote type=\"cite\" style=\"margin:0 0 0 .8ex;border-left:1px #ccc "
+                        "solid;padding-left:1ex\">\n"
+                      : "</blockquote>\n";
+        in_quote = quote;
+      }
+      if (line == "-- " && !in_signature) {
+        html += "<div class=\"moz-signature\">-- <br>\n";
+        in_signature = true;
+        continue;
+      }
+      std::string escaped;
+      for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line.compare(at, 7, "http://") == 0 || line.compare(at, 6, "ftp://") == 0) {
+          std::size_t stop = line.find_first_of(" )", at);
+          if (stop == std::string::npos) stop = line.size();
+          std::string url = line.substr(at, stop - at);
+          escaped += "<a href=\"" + url + "\" target=\"_blank\" rel=\"noopener\">" + url + "</a>";
+          at = stop - 1;
+          continue;
+        }
+        char c = line[at];
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+      }
+      html += line.empty() ? "<div><br>\n</div>\n" : "<div>" + escaped + "</div>\n";
+    }
+    if (in_quote) html += "</blockquote>\n";
+    if (in_signature) html += "</div>\n";
+    return html + "</div>\n</body>\n</html>\n";
+  }
+
+  // A detached signature as mail programs attach it.
+  std::string signature_part() {
+    std::string armored = "-----BEGIN PGP SIGNATURE-----\n\n" + base64_lines(random_bytes(566)) +
+                          "=" + base64_lines(random_bytes(3)) + "-----END PGP SIGNATURE-----\n";
+    return part("Content-Type: application/pgp-signature; name=\"signature.asc\"\n"
+                "Content-Description: OpenPGP digital signature\n"
+                "Content-Disposition: attachment; filename=\"signature.asc\"\n",
+                armored);
+  }
+
+  // The text of an older message, forwarded whole.
+  std::string forwarded_part(const person& author, const std::string& date) {
+    std::string inner = "Date: " + date + "\nFrom: " + author.name + " <" + author.address +
+                        ">\nTo: " + people[random.below(people.size())].address +
+                        "\nSubject: " + random.pick(subject_topics) +
+                        format("\nMessage-ID: <fwd.%llu@", static_cast<unsigned long long>(random.below(1u << 30))) +
+                        random.pick(domains) + ">\nMIME-Version: 1.0\n";
+    std::string text;
+    for (int p = 0; p < 2; ++p) {
+      for (const std::string& line : paragraph()) text += (line.starts_with("From ") ? ">" : "") + line + "\n";
+      text += "\n";
+    }
+    inner += part("Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n",
+                  quoted_printable(text));
+    return part("Content-Type: message/rfc822\nContent-Disposition: inline\n", inner);
+  }
+
+  // A file attached: a large binary one (a PDF or a picture of a few
+  // hundred KB) or a small patch.
+  std::string attachment_part(bool large) {
+    if (!large) {
+      std::string patch = "diff --git a/src/main.c b/src/main.c\n--- a/src/main.c\n+++ b/src/main.c\n";
+      std::size_t hunks = 1 + random.below(20);
+      for (std::size_t h = 0; h < hunks; ++h) {
+        patch += format("@@ -%llu,7 +%llu,8 @@\n", static_cast<unsigned long long>(10 * h + 1),
+                        static_cast<unsigned long long>(10 * h + 1));
+        for (int i = 0; i < 7; ++i) patch += std::string(i == 3 ? "+" : " ") + "\t" + sentence() + "\n";
+      }
+      return part("Content-Type: text/x-patch; charset=UTF-8; name=\"fix.patch\"\n"
+                  "Content-Disposition: attachment; filename=\"fix.patch\"\n"
+                  "Content-Transfer-Encoding: 7bit\n",
+                  patch);
+    }
+    bool picture = random.chance(50);
+    std::string name = picture ? "screenshot.png" : "report.pdf";
+    std::string type = picture ? "image/png" : "application/pdf";
+    return part("Content-Type: " + type + "; name=\"" + name + "\"\nContent-Disposition: attachment; filename=\"" +
+                    name + "\"\nContent-Transfer-Encoding: base64\n",
+                base64_lines(random_bytes(100000 + random.below(300000))));
+  }
+
+  // Mail written before about 2010: one of three encodings, and in one
+  // message of ten an attachment.
+  std::string early_modern_body(const std::string& body) {
     std::string text;
     unsigned kind = static_cast<unsigned>(random.below(3));
-    std::string boundary = format("=_part_%llu", static_cast<unsigned long long>(random.below(1u << 30)));
-    bool attach = random.chance(10);  // of the half that is MIME: one in twenty
     if (kind == 0) {
       text = "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\n" +
              quoted_printable("Gr\xFC\xDF" "e, caf\xE9 au lait. " + body);
@@ -264,25 +404,92 @@ struct generator {
       text = "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
              base64_lines("Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 " + body);
     } else {
-      std::string alt = "alt" + boundary;
-      text = "Content-Type: multipart/alternative; boundary=\"" + alt + "\"\n\n--" + alt +
-             "\nContent-Type: text/plain; charset=us-ascii\n\n" + body + "--" + alt +
-             "\nContent-Type: text/html; charset=us-ascii\n\n<html><body><p>" + body +
-             "</p></body></html>\n--" + alt + "--\n";
+      text = multipart("multipart/alternative", new_boundary("alt"),
+                       {part("Content-Type: text/plain; charset=us-ascii\n", body),
+                        part("Content-Type: text/html; charset=us-ascii\n",
+                             "<html><body><p>" + body + "</p></body></html>\n")});
     }
-    out += "MIME-Version: 1.0\n";
-    if (!attach) {
-      out += text;
-      return;
+    if (!random.chance(10)) return text;
+    std::string data = random_bytes(2000 + random.below(30000));
+    return multipart("multipart/mixed", new_boundary("mixed"),
+                     {text + "\n", part("Content-Type: application/octet-stream; name=\"data.bin\"\n"
+                                        "Content-Disposition: attachment; filename=\"data.bin\"\n"
+                                        "Content-Transfer-Encoding: base64\n",
+                                        base64_lines(data))},
+                     "", "This is a multi-part message in MIME format.\n");
+  }
+
+  // Mail written since about 2010: mostly text and HTML alternatives in
+  // quoted-printable UTF-8, some HTML only, some plain text; some signed,
+  // some forwarding a message, a few with a file attached, many with the
+  // list's footer added as a part of its own.
+  std::string late_modern_body(const std::string& body, const person& author, const std::string& date) {
+    std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 caf\xC3\xA9. " + body;
+    unsigned kind = static_cast<unsigned>(random.below(100));
+    std::string text;
+    const std::string qp_utf8 = "; charset=UTF-8\nContent-Transfer-Encoding: quoted-printable\n";
+    if (kind < 75) {
+      text = multipart("multipart/alternative", new_boundary("alt"),
+                       {part("Content-Type: text/plain" + qp_utf8, quoted_printable(utf8)),
+                        part("Content-Type: text/html" + qp_utf8, quoted_printable(html_of(utf8)))});
+    } else if (kind < 85) {
+      text = part("Content-Type: text/html" + qp_utf8, quoted_printable(html_of(utf8)));
+    } else {
+      text = part("Content-Type: text/plain; charset=utf-8; format=flowed\n"
+                  "Content-Transfer-Encoding: 8bit\n",
+                  utf8);
     }
-    std::string data;
-    std::size_t size = 2000 + random.below(30000);
-    for (std::size_t i = 0; i < size; ++i) data += static_cast<char>(random.below(256));
-    out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\n\nThis is a multi-part message in MIME format.\n--" +
-           boundary + "\n" + text + "\n--" + boundary +
-           "\nContent-Type: application/octet-stream; name=\"data.bin\"\n"
-           "Content-Disposition: attachment; filename=\"data.bin\"\nContent-Transfer-Encoding: base64\n\n" +
-           base64_lines(data) + "--" + boundary + "--\n\n";
+    std::vector<std::string> parts;
+    if (random.chance(3)) {
+      parts.push_back(part("Content-Type: text/plain; charset=utf-8\n", "Forwarding this, see below.\n"));
+      parts.push_back(forwarded_part(author, date));
+    }
+    if (random.chance(4)) parts.push_back(attachment_part(true));
+    if (random.chance(5)) parts.push_back(attachment_part(false));
+    if (!parts.empty()) {
+      parts.insert(parts.begin(), text);
+      text = multipart("multipart/mixed", new_boundary("mixed"), parts);
+    }
+    if (random.chance(10))
+      text = multipart("multipart/signed", new_boundary("sig"), {text, signature_part()},
+                       " micalg=pgp-sha256;\n protocol=\"application/pgp-signature\";",
+                       "This is an OpenPGP/MIME signed message (RFC 4880 and 3156)\n");
+    if (random.chance(40)) {
+      std::string footer =
+          "_______________________________________________\ndiscuss mailing list\n"
+          "discuss@lists.example.org\nhttps://lists.example.org/mailman/listinfo/discuss\n";
+      text = multipart("multipart/mixed", new_boundary("footer"),
+                       {text, part("Content-Type: text/plain; charset=\"us-ascii\"\n"
+                                   "Content-Transfer-Encoding: 7bit\nContent-Disposition: inline\n",
+                                   footer)});
+    }
+    return text;
+  }
+
+  // The header lines that list mail carries since about 2010: a DKIM
+  // signature, authentication results and the list's own headers.
+  std::string late_list_headers(const person& author) {
+    std::string domain = author.address.substr(author.address.find('@') + 1);
+    std::string signature = base64_lines(random_bytes(256));
+    std::string folded;
+    for (std::size_t at = 0; at < signature.size(); at = signature.find('\n', at) + 1)
+      folded += "\t " + signature.substr(at, signature.find('\n', at) - at) + "\n";
+    return "DKIM-Signature: v=1; a=rsa-sha256; c=relaxed/relaxed; d=" + domain +
+           "; s=20161025;\n\th=mime-version:from:date:message-id:subject:to;\n\tbh=" +
+           base64_lines(random_bytes(32)).substr(0, 44) + ";\n\tb=\n" + folded +
+           "Authentication-Results: lists.example.org; dkim=pass (2048-bit key)\n"
+           "\theader.d=" + domain + " header.i=@" + domain + "\n"
+           "X-Spam-Status: No, score=-2.1 required=5.0 tests=BAYES_00,DKIM_SIGNED,\n"
+           "\tDKIM_VALID,RCVD_IN_DNSWL_NONE,SPF_PASS autolearn=ham version=3.4.6\n"
+           "List-Id: Discussion list <discuss.lists.example.org>\n"
+           "List-Unsubscribe: <https://lists.example.org/mailman/options/discuss>,\n"
+           " <mailto:discuss-request@lists.example.org?subject=unsubscribe>\n"
+           "List-Archive: <https://lists.example.org/pipermail/discuss/>\n"
+           "List-Post: <mailto:discuss@lists.example.org>\n"
+           "List-Help: <mailto:discuss-request@lists.example.org?subject=help>\n"
+           "List-Subscribe: <https://lists.example.org/mailman/listinfo/discuss>,\n"
+           " <mailto:discuss-request@lists.example.org?subject=subscribe>\n"
+           "Precedence: list\nContent-Language: en-US\n";
   }
 
   void message(std::int64_t number, std::int64_t seconds, const std::string& list) {
@@ -315,7 +522,9 @@ struct generator {
     out += "Date: " + date + "\n";
     out += from_line(author) + "\n";
     out += "Message-Id: <" + id + ">\n";
-    bool modern = mime && random.chance(50);
+    // Modern mail is most of the mail written since about 2010.
+    bool late = t.year >= 2010;
+    bool modern = mime && random.chance(late ? 95 : 40);
     std::string subject = std::string(parent ? (random.chance(90) ? "Re: " : "re: ") : "") + topic;
     if (modern && random.chance(40)) {
       // An encoded word, as mail programs write a subject with non-ASCII text.
@@ -337,6 +546,7 @@ struct generator {
     out += "To: " + list + "\n";
     if (random.chance(20)) out += "Cc: " + people[random.below(people.size())].address + "\n";
     out += "X-Mailer: " + std::string(random.pick(mailers)) + "\n";
+    if (modern && late) out += late_list_headers(author);
     std::size_t body_start = out.size();
 
     std::vector<std::string> said;
@@ -369,7 +579,7 @@ struct generator {
     std::string body = out.substr(body_start);
     out.resize(body_start);
     if (modern)
-      modern_body(body);
+      out += "MIME-Version: 1.0\n" + (late ? late_modern_body(body, author, date) : early_modern_body(body));
     else
       out += "MIME-Version: 1.0\nContent-Type: text/plain; charset=us-ascii\n\n" + body;
 

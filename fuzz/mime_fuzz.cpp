@@ -1,9 +1,11 @@
 // Fuzz target: the input is a mailbox of modern mail. It is read with the
 // mime setting on, and every message's fields and page body are checked:
 // fields within their bounds, valid UTF-8 without control characters;
-// bodies valid UTF-8; attachments saved only under names of the allowlist.
+// bodies valid UTF-8; attachments saved only under names of the allowlist;
+// header blocks that the quick scan reads read as the MIME library reads them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -11,6 +13,9 @@
 
 #include "fuzz_support.h"
 #include "mailbox/reader.h"
+#include "mime/header_scan.h"
+#include "mime/mime_body.h"
+#include "mime/mime_library.h"
 #include "mime/utf8_text.h"
 #include "pages/mime_page_body.h"
 #include "settings/settings.h"
@@ -33,7 +38,28 @@ void check_field(std::string_view value, std::int32_t n) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fault("control character in a field", n, value);
 }
 
+std::string dump(const std::vector<mime_header>& headers) {
+  std::string out;
+  for (const mime_header& header : headers) out += header.name + ": [" + header.value + "]\n";
+  return out;
+}
+
+// A header block the quick scan reads gives the headers the library reads,
+// both as a part and, for the page's headers, as a whole message.
+void check_scan(const message_entry& entry) {
+  std::string_view text = entry.body.text;
+  std::optional<std::vector<mime_header>> all = scan_header_block(text, {});
+  if (!all) return;
+  if (dump(*all) != dump(library_header_block(text))) fault("scan differs from the library", entry.number, text);
+  GMimeMessage* message = parse_message(text);
+  std::string shown = dump(headers_of(GMIME_OBJECT(message), page_headers));
+  g_object_unref(message);
+  if (dump(*scan_header_block(text, page_headers)) != shown)
+    fault("scanned page headers differ from the message's", entry.number, text);
+}
+
 void check_page(const message_entry& entry) {
+  check_scan(entry);
   const message_fields& f = entry.fields;
   for (std::string_view value : {std::string_view(f.date), std::string_view(f.name), std::string_view(f.email),
                                  std::string_view(f.msgid), std::string_view(f.subject),

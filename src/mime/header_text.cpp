@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "mime/encoded_word.h"
+#include "mime/header_scan.h"
 #include "mime/mime_library.h"
 #include "mime/utf8_text.h"
 
@@ -21,7 +22,20 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(start, end - start + 1));
 }
 
+// Whether the library gives `text` back as it is: ASCII without encoded
+// words, and without a NUL byte, where the library's C string would end.
+bool decodes_to_itself(std::string_view text) {
+  if (text.find("=?") != std::string_view::npos) return false;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == 0 || byte >= 0x80) return false;
+  }
+  return true;
+}
+
+// Most header text is plain ASCII, which is spared the library's parse.
 std::string library_decoded(const std::string& text) {
+  if (decodes_to_itself(text)) return text;
   return owned_text(g_mime_utils_header_decode_text(mime_parser_options(), text.c_str()));
 }
 
@@ -94,13 +108,6 @@ std::string unfolded(const char* raw) {
   return trimmed(owned_text(g_mime_utils_header_unfold(raw)));
 }
 
-bool is_wanted(std::string_view name, std::span<const std::string_view> wanted) {
-  if (wanted.empty()) return true;
-  for (std::string_view one : wanted)
-    if (is_header(name, one)) return true;
-  return false;
-}
-
 }  // namespace
 
 std::vector<mime_header> headers_of(GMimeObject* object, std::span<const std::string_view> wanted) {
@@ -112,7 +119,7 @@ std::vector<mime_header> headers_of(GMimeObject* object, std::span<const std::st
     GMimeHeader* header = g_mime_header_list_get_header_at(list, i);
     const char* raw_name = g_mime_header_get_name(header);
     std::string_view name = raw_name == nullptr ? "" : raw_name;
-    if (!is_wanted(name, wanted)) continue;
+    if (!is_wanted_header(name, wanted)) continue;
     headers.push_back({std::string(name), unfolded(g_mime_header_get_raw_value(header))});
   }
   return headers;
@@ -120,6 +127,13 @@ std::vector<mime_header> headers_of(GMimeObject* object, std::span<const std::st
 
 std::vector<mime_header> read_header_block(std::string_view block,
                                            std::span<const std::string_view> wanted) {
+  if (std::optional<std::vector<mime_header>> headers = scan_header_block(block, wanted))
+    return std::move(*headers);
+  return library_header_block(block, wanted);
+}
+
+std::vector<mime_header> library_header_block(std::string_view block,
+                                              std::span<const std::string_view> wanted) {
   std::string text(block);
   text += "\n";  // the blank line that ends the block, whether it had one or not
   // Read as a part, not a message: the headers are all that is wanted, and
@@ -135,11 +149,6 @@ std::vector<mime_header> read_header_block(std::string_view block,
   g_object_unref(parser);
   g_object_unref(stream);
   return headers;
-}
-
-bool is_header(std::string_view name, std::string_view wanted) {
-  return name.size() == wanted.size() &&
-         g_ascii_strncasecmp(name.data(), wanted.data(), name.size()) == 0;
 }
 
 std::string decode_header_text(std::string_view raw) {

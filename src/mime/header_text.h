@@ -9,12 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// One header of a message: its name as the mail spells it, and its value
-// unfolded (line ends of folding removed) but not decoded.
-struct mime_header {
-  std::string name;
-  std::string value;
-};
+#include "mime/mime_header.h"
 
 // The headers of a header block (the lines before the blank line that
 // ends it), in their order. Continuation lines belong to their header.
@@ -23,12 +18,15 @@ struct mime_header {
 std::vector<mime_header> read_header_block(std::string_view block,
                                            std::span<const std::string_view> wanted = {});
 
+// The headers of a header block as the MIME library reads them, as
+// read_header_block; that one gives the library's reading only for blocks
+// that scan_header_block leaves to it, and is faster for the others.
+std::vector<mime_header> library_header_block(std::string_view block,
+                                              std::span<const std::string_view> wanted = {});
+
 // The headers of a parsed object, as read_header_block gives them.
 std::vector<mime_header> headers_of(GMimeObject* object,
                                     std::span<const std::string_view> wanted = {});
-
-// True when header `name` is `wanted`, compared without regard to case.
-bool is_header(std::string_view name, std::string_view wanted);
 
 // A header value as one line of UTF-8 text: encoded words decoded
 // (adjacent ones joined), 8-bit bytes read as UTF-8 when valid else as

@@ -1,6 +1,7 @@
 #include "mime/mime_body.h"
 
 #include "mime/content_type.h"
+#include "mime/header_scan.h"
 #include "mime/mime_library.h"
 #include "mime/saved_names.h"
 #include "mime/utf8_text.h"
@@ -207,9 +208,19 @@ void body_walker::list_unfollowed(GMimeObject* object, const std::string& type) 
 
 mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t limit) {
   mime_body body;
+  body_walker walker(number, limit, body);
+  // A plainly written header block is read here and only the body's part
+  // by the library: building the message's every header (Received, DKIM
+  // signatures) as objects would cost more than the rest of the parse.
+  if (std::optional<std::string> part_text = content_part_text(text)) {
+    body.headers = std::move(*scan_header_block(text, page_headers));
+    GMimeObject* part = parse_part(*part_text);
+    walker.walk(part, 0, "");
+    if (part != nullptr) g_object_unref(part);
+    return body;
+  }
   GMimeMessage* message = parse_message(text);
   body.headers = headers_of(GMIME_OBJECT(message), page_headers);
-  body_walker walker(number, limit, body);
   walker.walk(g_mime_message_get_mime_part(message), 0, "");
   g_object_unref(message);
   return body;

@@ -43,3 +43,12 @@ GMimeMessage* parse_message(std::string_view text) {
   if (message == nullptr) message = g_mime_message_new(FALSE);
   return message;
 }
+
+GMimeObject* parse_part(std::string_view text) {
+  GMimeStream* stream = stream_over(text);
+  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+  GMimeObject* part = g_mime_parser_construct_part(parser, mime_parser_options());
+  g_object_unref(parser);
+  g_object_unref(stream);
+  return part;
+}

@@ -25,4 +25,9 @@ GMimeStream* stream_over(std::string_view text);
 // body); never null. The caller owns it (g_object_unref).
 GMimeMessage* parse_message(std::string_view text);
 
+// The part parsed from `text` (headers, then a blank line, then the
+// content); null when the library reads none. The caller owns it
+// (g_object_unref).
+GMimeObject* parse_part(std::string_view text);
+
 #endif

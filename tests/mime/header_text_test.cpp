@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "mime/mime_library.h"
+#include "mime/utf8_text.h"
+
 // Encoded words whose text holds blanks are decoded when the result is
 // valid in their charset; every other header text reads as before.
 TEST(HeaderText, EncodedWordsWithBlanksDecodeWhenValid) {
@@ -50,4 +53,20 @@ TEST(HeaderText, LibraryDecodesAlikeSaveForItsKnownFaults) {
       {"=?utf-8?Q?caf=E9 au lait?= <a@x.org>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(library_decodes_alike(c.raw), c.alike) << c.raw;
+}
+
+// Header text without encoded words reads as the library reads it: plain
+// ASCII, which is not handed to the library, and 8-bit text, which is.
+TEST(HeaderText, TextWithoutEncodedWordsReadsAsTheLibraryReadsIt) {
+  const std::string cases[] = {
+      "",  " ", "a  b", "  lead and trail  ", "\ttab\t x", "(comment) \"quoted  x\" \\back",
+      "Re: [list] ?= q =", "a = ? b", "=", "?=", "a?=b=?", "x\x01y\x7Fz", "line\r\nend",
+      "\x7F\x80", "caf\xE9", "caf\xC3\xA9 \xFF",
+  };
+  for (const std::string& raw : cases) {
+    SCOPED_TRACE(raw);
+    char* library = g_mime_utils_header_decode_text(mime_parser_options(), raw.c_str());
+    EXPECT_EQ(decode_header_text(raw), blank_controls(valid_utf8(library)));
+    g_free(library);
+  }
 }
