@@ -128,6 +128,10 @@ void output_file::write(std::string_view text) {
   if (!write_all(fd_, text)) fail_write();
 }
 
+void output_file::write_noting_failure(std::string_view text) {
+  if (!write_failed_ && !write_all(fd_, text)) write_failed_ = true;
+}
+
 void output_file::note_identity(int fd) {
   struct stat status;
   identity_ = ::fstat(fd, &status) == 0 ? identity_of(status) : file_identity{};
@@ -146,6 +150,7 @@ bool output_file::open_named() {
 }
 
 file_identity output_file::publish() {
+  if (write_failed_) fail_write();
   note_identity(fd_);
   if (unnamed_ || named_) set_mode();
   if (named_) {

@@ -55,6 +55,11 @@ class output_file {
   // "Couldn't write \"%s\"." and leaves any earlier file at the path as it was.
   void write(std::string_view text);
 
+  // Appends `text` as write() does, but a write error only stops further
+  // writing: publish() ends the run for it. Files written side by side by
+  // several threads so fail in the order they are published.
+  void write_noting_failure(std::string_view text);
+
   // Gives the file its name. Ends the run with "Couldn't write \"%s\"."
   // when it cannot, or "Couldn't chmod \"%s\" to %o." when the permission
   // bits cannot be set; any earlier file at the path then stays untouched.
@@ -88,6 +93,7 @@ class output_file {
   int fd_ = -1;
   bool unnamed_ = false;
   bool named_ = false;  // created under its own name, published by closing it
+  bool write_failed_ = false;  // a write_noting_failure() failed
   file_identity identity_;
 };
 

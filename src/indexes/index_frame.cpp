@@ -180,6 +180,14 @@ flush_hook index_output::flush() {
   };
 }
 
+flush_hook index_output::flush_side_by_side() {
+  return [this](std::string& out) {
+    if (out.size() < index_block) return;
+    file_.write_noting_failure(out);
+    out.clear();
+  };
+}
+
 void index_output::publish() {
   file_.write(text);
   text.clear();

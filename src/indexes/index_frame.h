@@ -59,6 +59,10 @@ class index_output {
   // A hook that writes `text` out once it holds a block or more.
   flush_hook flush();
 
+  // The same for an index built beside others by a thread of its own: a
+  // write that fails ends the run only when the index is published.
+  flush_hook flush_side_by_side();
+
   // Writes the rest and publishes the page; then, while settings.progress
   // is on, prints "Writing <word> index to \"<path>\"...\n". An index that
   // cannot be written so never shows its progress line, as a page does not.

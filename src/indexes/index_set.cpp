@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,14 +60,18 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
     return;
   }
   std::size_t threads = std::min<std::size_t>(workers, index_count);
-  std::string texts[index_count];
+  // Each index goes into its own file as it is built, in blocks, and the
+  // files are published in order once all are built.
+  std::optional<index_output> pages[index_count];
+  for (std::size_t k = 0; k < index_count; ++k) pages[k].emplace(dir, index_parts[k].kind);
   std::exception_ptr failures[index_count];
   // Worker w builds the indexes w, w + threads, ...; the calling thread is
   // worker 0.
   auto work = [&](std::size_t worker) {
     for (std::size_t k = worker; k < index_count; k += threads) {
       try {
-        build_index(texts[k], index_parts[k], {}, label, archives, about, source);
+        build_index(pages[k]->text, index_parts[k], pages[k]->flush_side_by_side(), label,
+                    archives, about, source);
       } catch (...) {
         failures[k] = std::current_exception();
       }
@@ -78,8 +83,6 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
   for (std::thread& helper : helpers) helper.join();
   for (std::size_t k = 0; k < index_count; ++k) {
     if (failures[k]) std::rethrow_exception(failures[k]);
-    index_output page(dir, index_parts[k].kind);
-    page.text = std::move(texts[k]);
-    page.publish();
+    pages[k]->publish();
   }
 }

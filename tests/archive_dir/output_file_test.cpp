@@ -1,9 +1,12 @@
 #include "archive_dir/output_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,4 +81,30 @@ TEST_F(OutputFile, UnpublishedFileLeavesNothingBehind) {
   EXPECT_FALSE(file_exists(path));
   EXPECT_EQ(read_file(dir_.file("0002.html")), "earlier page\n");
   EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{"0002.html"});
+}
+
+// Files written from here on can hold at most `bytes`; a write beyond
+// fails instead of ending the process.
+static void limit_file_size(rlim_t bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A write that fails beside other files is only noted, and the run ends
+// when the file is published, naming it; nothing appears under its name.
+TEST_F(OutputFile, NotedWriteFailureEndsTheRunOnPublishing) {
+  std::string path = dir_.file("thread.html");
+  EXPECT_EXIT(
+      {
+        limit_file_size(1000);
+        output_file file(path);
+        file.write_noting_failure(std::string(2000, 'x'));
+        file.write_noting_failure("more");
+        std::fputs("still running\n", stderr);
+        file.publish();
+      },
+      testing::ExitedWithCode(255), "still running\n.*Couldn't write \".*thread.html\"");
+  EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{});
 }
