@@ -117,7 +117,8 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
 }  // namespace
 
 void run_normal() {
-  read_mailbox(settings.mbox, settings.read_stdin, false);
+  read_mailbox(settings.mbox, settings.read_stdin, false, default_bodies_in_file_from,
+               worker_count());
   std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
   // A new archive is built out of sight and appears whole at the end.
   settings.dir = begin_fresh_build(settings.dir);

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +16,7 @@
 
 #include "mailbox/archive_consent.h"
 #include "mailbox/mailbox_file.h"
+#include "mailbox/part_starts.h"
 #include "mailbox/extract.h"
 #include "mailbox/from_quoting.h"
 #include "mailbox/line_source.h"
@@ -66,6 +71,28 @@ void hide_addresses_in(message_fields& fields, bool utf8) {
   hide_in_field(fields.subject, max_subject, utf8);
 }
 
+// One message as read, before it is numbered into the store; a message
+// left out as its sender asked is only `refused`.
+struct read_message {
+  bool refused = false;
+  message_fields fields;
+  message_body body;                // in the reader's arena, unless left in the file
+  std::uint64_t input_start = 0;    // where it lies in the file when its body was left there
+  std::uint64_t input_length = 0;
+  std::string separator;            // with settings.raw: the message as sent
+  std::string raw_text;
+};
+
+// Puts message `number` into the store, its orders and (with
+// settings.raw) its text as sent.
+void store_message(std::int32_t number, read_message& message) {
+  insert_message(number, std::move(message.fields), message.body);
+  if (message.input_length != 0)
+    note_message_input(number, message.input_start, message.input_length);
+  insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
+  if (settings.raw != 0) keep_raw_message(number, message.separator, message.raw_text);
+}
+
 // What a line does to the previous line, which only the forwarded-message
 // rule reads: most lines become it, ignored headers and dropped separators
 // of update mode leave it, a dropped forwarded separator empties it.
@@ -79,8 +106,11 @@ class mailbox_reader {
   // With `defer_bodies`, bodies are not kept: the store learns where each
   // message lies in the input instead. With `capture`, the one message
   // read goes nowhere but into `capture`, its body complete.
+  // With `collected`, messages are handed there instead of to the store,
+  // their bodies kept in `arena`.
   mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
-                 bool defer_bodies = false, body_builder* capture = nullptr)
+                 bool defer_bodies = false, body_builder* capture = nullptr,
+                 std::vector<read_message>* collected = nullptr, body_arena* arena = nullptr)
       : update_(update),
         mime_(settings.mime != 0),
         noarchive_(settings.noarchive != 0 && capture == nullptr),
@@ -88,6 +118,8 @@ class mailbox_reader {
         raw_(settings.raw != 0 && capture == nullptr),
         defer_bodies_(defer_bodies),
         capture_(capture),
+        collected_(collected),
+        arena_(arena != nullptr ? arena : &store.bodies),
         quoting_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo),
         input_(input),
         number_(first_number) {
@@ -95,11 +127,13 @@ class mailbox_reader {
   }
 
   void read_piece(const line_piece& piece);
-  // Completes the last message, if its header block was ended.
-  void finish();
+  // Completes the last message, if its header block was ended; says
+  // whether there was one.
+  bool finish();
   std::int32_t next_number() const { return number_; }
   std::int32_t left_out() const { return left_out_; }
-  bool captured() const { return captured_; }
+  // Whether exactly one message was read in capture mode.
+  bool captured_one() const { return captured_ && !captured_twice_; }
 
  private:
   previous_rule read_header_line(const line_piece& piece);
@@ -113,7 +147,9 @@ class mailbox_reader {
   }
   void keep_input_bytes(const line_piece& piece);
   void complete_message();
-  void keep_raw_message_text();
+  void keep_raw_message_text(read_message& message);
+  // Hands the message over: to the store, or to the collected ones.
+  void hand_over(read_message& message);
   void reset_message();
 
   bool update_;
@@ -124,6 +160,10 @@ class mailbox_reader {
   bool defer_bodies_;    // bodies are read again when wanted
   body_builder* capture_;
   bool captured_ = false;
+  bool captured_twice_ = false;
+  std::vector<read_message>* collected_;
+  body_arena* arena_;
+  bool started_ = false;             // a piece was read
   std::uint64_t message_start_ = 0;  // where the message being read begins in the input
   std::uint64_t input_end_ = 0;      // where the last piece read ends
   from_quoting quoting_;
@@ -149,6 +189,10 @@ class mailbox_reader {
 };
 
 void mailbox_reader::read_piece(const line_piece& piece) {
+  if (!started_) {
+    message_start_ = piece.offset;
+    started_ = true;
+  }
   if (noarchive_ && in_header_ && piece.starts_line && refuses_archiving(piece.text))
     refused_ = true;
   previous_rule rule = in_header_ ? read_header_line(piece) : read_body_line(piece);
@@ -240,6 +284,16 @@ previous_rule mailbox_reader::read_raw_header_line(const line_piece& piece) {
   return previous_rule::becomes_previous;
 }
 
+// Prints the running count as a message completed at a separator line
+// leaves it.
+void show_count(std::int32_t count) {
+  if (settings.progress == 0 || count % progress_step != 0) return;
+  std::printf("\b\b\b\b%4d", count);
+  // Every count is printed, but the terminal is brought up to date less
+  // often: a system call per ten messages would cost more than reading them.
+  if (count % progress_flush_step == 0) std::fflush(stdout);
+}
+
 previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   std::string_view line = piece.text;
   // The rest of an over-long line is body text, whatever it begins with: a
@@ -254,12 +308,8 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   if (contains(previous_, forwarded_marker)) return previous_rule::emptied;
   complete_message();
   message_start_ = piece.offset;
-  if (settings.progress != 0 && capture_ == nullptr && number_ % progress_step == 0) {
-    std::printf("\b\b\b\b%4d", number_);
-    // Every count is printed, but the terminal is brought up to date less
-    // often: a system call per ten messages would cost more than reading them.
-    if (number_ % progress_flush_step == 0) std::fflush(stdout);
-  }
+  // Readers of a part leave the count to the merge.
+  if (capture_ == nullptr && collected_ == nullptr) show_count(number_);
   fields_.fromdate = extract_from_line_date(line);
   took_separator_ = true;
   return previous_rule::becomes_previous;
@@ -270,6 +320,8 @@ void mailbox_reader::complete_message() {
     while (body_.blank_trailing_line()) {
     }
     std::swap(*capture_, body_);
+    // A second message in the bytes means they are no longer the ones read.
+    captured_twice_ = captured_;
     captured_ = true;
     reset_message();
     return;
@@ -277,6 +329,10 @@ void mailbox_reader::complete_message() {
   if (refused_) {
     // Left out whole: no number, no page, nothing in the store to link to.
     ++left_out_;
+    if (collected_ != nullptr) {
+      collected_->emplace_back();
+      collected_->back().refused = true;
+    }
     fields_ = fresh_fields();
     reset_message();
     return;
@@ -295,28 +351,34 @@ void mailbox_reader::complete_message() {
   }
   // Every message starts from fresh fields: the sender, id and separator
   // date of one message never pass to the next.
-  message_fields fields = std::move(fields_);
+  read_message message;
+  message.fields = std::move(fields_);
   fields_ = fresh_fields();
   if (defer_bodies_) {
-    insert_message(number_, std::move(fields), message_body{});
-    note_message_input(number_, message_start_, input_end_ - message_start_);
+    message.input_start = message_start_;
+    message.input_length = input_end_ - message_start_;
   } else {
-    insert_message(number_, std::move(fields), keep_body(store.bodies, body_));
+    message.body = keep_body(*arena_, body_);
   }
-  insert_sorted_all(number_, strip_reply_prefix(fetch_message(number_)->fields.subject));
-  if (raw_) keep_raw_message_text();
+  if (raw_) keep_raw_message_text(message);
+  hand_over(message);
   reset_message();
   ++number_;
 }
 
+void mailbox_reader::hand_over(read_message& message) {
+  if (collected_ != nullptr)
+    collected_->push_back(std::move(message));
+  else
+    store_message(number_, message);
+}
+
 // Hidden like the pages: every address of the separator line, the header
 // block and the body (ids too, which the text shows like addresses).
-void mailbox_reader::keep_raw_message_text() {
+void mailbox_reader::keep_raw_message_text(read_message& message) {
   std::string_view separator = separator_.empty() ? stand_in_separator : separator_;
-  if (hide_addresses_)
-    keep_raw_message(number_, hide_addresses(separator), hide_addresses(raw_text_));
-  else
-    keep_raw_message(number_, separator, raw_text_);
+  message.separator = hide_addresses_ ? hide_addresses(separator) : std::string(separator);
+  message.raw_text = hide_addresses_ ? hide_addresses(raw_text_) : std::move(raw_text_);
 }
 
 // Makes ready for the next message's header block.
@@ -331,8 +393,10 @@ void mailbox_reader::reset_message() {
   separator_.clear();
 }
 
-void mailbox_reader::finish() {
-  if (!in_header_) complete_message();
+bool mailbox_reader::finish() {
+  if (in_header_) return false;
+  complete_message();
+  return true;
 }
 
 // The size of the regular file `fd`; -1 for anything else (a pipe, a
@@ -341,6 +405,95 @@ std::int64_t file_size(int fd) {
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return static_cast<std::int64_t>(status.st_size);
+}
+
+// What reading the mailbox gave: the number after the last message, the
+// messages left out, and whether reading failed.
+struct read_outcome {
+  std::int32_t next_number = 0;
+  std::int32_t left_out = 0;
+  bool failed = false;
+};
+
+// Reads the whole input with one reader, straight into the store.
+read_outcome read_whole(int fd, bool update, bool defer) {
+  line_source input(fd);
+  mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer);
+  line_piece piece;
+  while (input.next(piece)) reader.read_piece(piece);
+  if (input.failed()) return {0, 0, true};
+  reader.finish();
+  return {reader.next_number(), reader.left_out(), false};
+}
+
+// One part of a mailbox file and the messages its reader found there.
+struct mailbox_part {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+  std::vector<read_message> messages;
+  body_arena arena;
+  bool failed = false;
+  bool ends_in_message = false;  // the end of the part completed a message
+  std::exception_ptr failure;
+};
+
+void read_part(int fd, bool defer, mailbox_part& part) {
+  try {
+    line_source input(fd, part.start, part.length, default_read_block);
+    mailbox_reader reader(false, 0, input, defer, nullptr, &part.messages, &part.arena);
+    line_piece piece;
+    while (input.next(piece)) reader.read_piece(piece);
+    part.failed = input.failed();
+    if (!part.failed) part.ends_in_message = reader.finish();
+  } catch (...) {
+    part.failure = std::current_exception();
+  }
+}
+
+// Numbers the messages of the parts in turn into the store, printing the
+// running count as one reader over the whole file would have: after every
+// message completed at a separator line, which is every message but one
+// completed by the end of the file.
+read_outcome merge_parts(std::vector<mailbox_part>& parts) {
+  read_outcome read;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    mailbox_part& part = parts[p];
+    take_blocks(store.bodies, part.arena);
+    for (std::size_t m = 0; m < part.messages.size(); ++m) {
+      read_message& message = part.messages[m];
+      if (message.refused) {
+        ++read.left_out;
+      } else {
+        store_message(read.next_number, message);
+        ++read.next_number;
+      }
+      bool at_end = p + 1 == parts.size() && m + 1 == part.messages.size() && part.ends_in_message;
+      if (!at_end) show_count(read.next_number);
+    }
+    std::vector<read_message>().swap(part.messages);
+  }
+  return read;
+}
+
+// Reads the `size` bytes of the file `fd` in up to `workers` parts side by
+// side; gives what one reader over the whole file gives.
+read_outcome read_in_parts(int fd, std::uint64_t size, unsigned workers, bool defer) {
+  std::vector<std::uint64_t> starts = part_starts(fd, size, workers);
+  std::vector<mailbox_part> parts(starts.size());
+  for (std::size_t p = 0; p < starts.size(); ++p) {
+    parts[p].start = starts[p];
+    parts[p].length = (p + 1 < starts.size() ? starts[p + 1] : size) - starts[p];
+  }
+  std::vector<std::thread> helpers;
+  for (std::size_t p = 1; p < parts.size(); ++p)
+    helpers.emplace_back(read_part, fd, defer, std::ref(parts[p]));
+  read_part(fd, defer, parts[0]);
+  for (std::thread& helper : helpers) helper.join();
+  for (const mailbox_part& part : parts) {
+    if (part.failure) std::rethrow_exception(part.failure);
+    if (part.failed) return {0, 0, true};
+  }
+  return merge_parts(parts);
 }
 
 }  // namespace
@@ -354,21 +507,18 @@ bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_b
   while (input.next(piece)) reader.read_piece(piece);
   if (input.failed()) return false;
   reader.finish();
-  return reader.captured();
+  return reader.captured_one();
 }
 
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
-                          std::uint64_t bodies_in_file_from) {
+                          std::uint64_t bodies_in_file_from, unsigned workers) {
   int fd = open_mailbox_input(path, read_stdin);
   if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
   bool from_stdin = fd == STDIN_FILENO;
-
-  line_source input(fd);
   // A big mailbox file is read again for each body when its page is
   // written, so its bodies are never in memory all at once.
   std::int64_t size = from_stdin ? -1 : file_size(fd);
   bool defer = !update && size >= 0 && static_cast<std::uint64_t>(size) >= bodies_in_file_from;
-  mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer);
   if (settings.progress != 0) {
     if (update)
       std::printf("Reading new header...\n");
@@ -379,18 +529,21 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     std::fflush(stdout);
   }
 
-  line_piece piece;
-  while (input.next(piece)) reader.read_piece(piece);
+  // A file of a normal run is read in parts side by side.
+  read_outcome read;
+  if (!update && size >= 0 && workers > 1)
+    read = read_in_parts(fd, static_cast<std::uint64_t>(size), workers, defer);
+  else
+    read = read_whole(fd, update, defer);
   // An input that breaks off must not pass for a complete mailbox: the
   // archive would silently lose what was not read.
-  if (input.failed()) fatal_error(format_text("Couldn't read mail archive \"%s\".", path.c_str()));
-  reader.finish();
+  if (read.failed) fatal_error(format_text("Couldn't read mail archive \"%s\".", path.c_str()));
 
   if (settings.progress != 0 && !update) {
-    std::printf("\b\b\b\b%4d articles.\n", reader.next_number());
+    std::printf("\b\b\b\b%4d articles.\n", read.next_number);
     std::fflush(stdout);
   }
-  if (!update) store.last_message_number = reader.next_number() - 1;
+  if (!update) store.last_message_number = read.next_number - 1;
   // Standard input stays open: nothing else reads it, and closing it would
   // let the next file opened take its descriptor.
   if (defer)
@@ -398,5 +551,5 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
   else if (!from_stdin)
     ::close(fd);
   build_threads(settings.reverse != 0);
-  return reader.left_out();
+  return read.left_out;
 }

@@ -46,8 +46,13 @@
 // when its page is written. A small mailbox costs little memory, and its
 // bodies are kept.
 constexpr std::uint64_t default_bodies_in_file_from = std::uint64_t{16} << 20;
+// With `workers` above 1, a normal run's mailbox file is cut into parts
+// (part_starts) read by that many threads side by side, and the messages
+// are numbered in mailbox order: the store, the output and the count shown
+// are those of one reader.
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
-                          std::uint64_t bodies_in_file_from = default_bodies_in_file_from);
+                          std::uint64_t bodies_in_file_from = default_bodies_in_file_from,
+                          unsigned workers = 1);
 
 // Reads again the message that lies in the `length` bytes of the file `fd`
 // from `start` on, as read_mailbox read it, and puts its body into `body`.

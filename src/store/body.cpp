@@ -101,3 +101,14 @@ message_body keep_body(body_arena& arena, const body_builder& builder) {
   body.count = static_cast<std::uint32_t>(builder.pieces.size());
   return body;
 }
+
+void take_blocks(body_arena& into, body_arena& from) {
+  if (!from.blocks.empty()) {
+    // The last block taken is the one new bodies go on filling.
+    for (auto& block : from.blocks) into.blocks.push_back(std::move(block));
+    into.used = from.used;
+    into.capacity = from.capacity;
+  }
+  for (auto& block : from.large_blocks) into.large_blocks.push_back(std::move(block));
+  from = body_arena{};
+}

@@ -98,6 +98,10 @@ struct body_arena {
   char* allocate(std::size_t size, std::size_t align);
 };
 
+// Moves every block of `from` into `into`, so views into them live as long
+// as `into`; `from` is left empty.
+void take_blocks(body_arena& into, body_arena& from);
+
 // Copies the collected lines into `arena` and gives the lasting view.
 message_body keep_body(body_arena& arena, const body_builder& builder);
 

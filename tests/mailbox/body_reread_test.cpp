@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "mailbox/reader.h"
 #include "settings/settings.h"
 #include "store/store.h"
+#include "support/fixture_mailboxes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,13 +60,7 @@ class BodyReread : public ::testing::Test {
 // bytes, lines longer than a piece, forwarded separator lines, a first
 // message without a separator line, blank lines at the end, MIME.
 TEST_F(BodyReread, BodiesReadAgainEqualTheKeptOnes) {
-  std::vector<std::string> mailboxes;
-  for (const char* folder : {"tests/hostile/fixtures", "tests/e2e/raw", "examples"})
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(CORVANE_SOURCE_DIR) + "/" + folder))
-      if (entry.path().extension() == ".mbox") mailboxes.push_back(entry.path().string());
-  for (const char* name : {"basic", "mime", "privacy", "volumes"})
-    mailboxes.push_back(std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/" + name + "/input.mbox");
+  std::vector<std::string> mailboxes = fixture_mailboxes();
   std::string forwarded = dir_.file("forwarded");
   write_file(forwarded,
              "From a@x Mon Jan  6 10:00:00 1997\nSubject: one\n\nForwarded message:\n"
