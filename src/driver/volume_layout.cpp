@@ -38,15 +38,15 @@ void remove_volume_folder(const std::string& dir, const std::string& name) {
 std::optional<volume_catalog> check_volume_setting(const std::string& dir, bool update) {
   std::optional<volume_catalog> catalog = load_volume_catalog(dir);
   bool may_change = !update && settings.overwrite != 0;
-  std::string built;
+  std::string_view built;
   if (catalog && catalog->period != settings.volume)
     built = catalog->period;
   else if (!catalog && settings.volume != "0" && has_flat_layout(dir))
     built = "0";
   if (!built.empty() && !may_change)
-    fatal_error(format_text("Archive \"%s\" was built with volume %s; run with that setting, or "
+    fatal_error(format_text("Archive \"%s\" was built with volume %.*s; run with that setting, or "
                             "rebuild it with -x.",
-                            dir.c_str(), built.c_str()));
+                            dir.c_str(), static_cast<int>(built.size()), built.data()));
   return catalog;
 }
 

@@ -33,9 +33,19 @@ std::string reply_subject(std::string_view subject) {
 }
 
 std::string reply_mailto(std::string_view list_address, std::string_view msgid, std::string_view subject) {
-  std::string url = "mailto:" + percent_encoded(list_address, "@") + "?";
-  if (!msgid.empty()) url += "In-Reply-To=" + percent_encoded("<" + std::string(msgid) + ">") + "&";
-  url += "subject=" + percent_encoded(reply_subject(subject));
+  std::string url = "mailto:";
+  url += percent_encoded(list_address, "@");
+  url += '?';
+  if (!msgid.empty()) {
+    std::string bracketed = "<";
+    bracketed += msgid;
+    bracketed += '>';
+    url += "In-Reply-To=";
+    url += percent_encoded(bracketed);
+    url += '&';
+  }
+  url += "subject=";
+  url += percent_encoded(reply_subject(subject));
   return url;
 }
 
