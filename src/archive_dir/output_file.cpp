@@ -71,6 +71,27 @@ std::string temp_name(const std::string& directory) {
   return directory + name;
 }
 
+std::string write_failure_text(const std::string& path) {
+  return format_text("Couldn't write \"%s\".", shown_path(path).c_str());
+}
+
+std::string chmod_failure_text(const std::string& path, unsigned long mode) {
+  return format_text("Couldn't chmod \"%s\" to %lo.", shown_path(path).c_str(), mode);
+}
+
+// Creates `path` for writing with the permission bits a new file is to
+// have; -1 when it cannot, or when a file is there already (EEXIST).
+int create_named(const std::string& path) {
+  mode_t mode = static_cast<mode_t>(settings.filemode) & 0777;
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
+// Whether the file of `identity` lacks permission bits settings.filemode
+// gives (the umask took them away at its creation).
+bool needs_mode(const file_identity& identity) {
+  return (identity.mode & 07777) != static_cast<unsigned long>(settings.filemode);
+}
+
 // Copies the whole of `from` into `to`; false on a read or write error.
 bool copy_file(int from, int to) {
   char buffer[copy_block];
@@ -138,8 +159,7 @@ void output_file::note_identity(int fd) {
 }
 
 bool output_file::open_named() {
-  mode_t mode = static_cast<mode_t>(settings.filemode) & 0777;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  fd_ = create_named(path_);
   if (fd_ >= 0) {
     named_ = true;
     return true;
@@ -178,7 +198,7 @@ file_identity output_file::publish() {
 
 void output_file::set_mode() {
   unsigned long mode = static_cast<unsigned long>(settings.filemode);
-  if ((identity_.mode & 07777) == mode) return;
+  if (!needs_mode(identity_)) return;
   if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
   identity_.mode = (identity_.mode & ~07777u) | static_cast<std::uint32_t>(mode);
 }
@@ -231,16 +251,39 @@ void output_file::discard() {
 
 void output_file::fail_write() {
   discard();
-  fatal_error(format_text("Couldn't write \"%s\".", shown_path(path_).c_str()));
+  fatal_error(write_failure_text(path_));
 }
 
 void output_file::fail_chmod(unsigned long mode) {
   discard();
-  fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", shown_path(path_).c_str(), mode));
+  fatal_error(chmod_failure_text(path_, mode));
 }
 
 file_identity publish_file(const std::string& path, std::string_view contents) {
   output_file file(path);
   file.write(contents);
   return file.publish();
+}
+
+new_file_outcome write_new_file(const std::string& path, std::string_view contents) {
+  new_file_outcome outcome;
+  int fd = create_named(path);
+  if (fd < 0) {
+    outcome.failure = write_failure_text(path);
+    return outcome;
+  }
+  struct stat status;
+  bool written = write_all(fd, contents) && ::fstat(fd, &status) == 0;
+  if (written) outcome.identity = identity_of(status);
+  unsigned long mode = static_cast<unsigned long>(settings.filemode);
+  if (written && needs_mode(outcome.identity)) {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) == 0)
+      outcome.identity.mode = (outcome.identity.mode & ~07777u) | static_cast<std::uint32_t>(mode);
+    else
+      outcome.failure = chmod_failure_text(path, mode);
+  }
+  if ((::close(fd) != 0 || !written) && outcome.failure.empty())
+    outcome.failure = write_failure_text(path);
+  if (!outcome.failure.empty()) ::unlink(path.c_str());
+  return outcome;
 }

@@ -101,4 +101,18 @@ class output_file {
 // gives the identity of the file published.
 file_identity publish_file(const std::string& path, std::string_view contents);
 
+// A file written by a thread that may not end the run itself: the identity
+// of the file, or the message the run is to end with.
+struct new_file_outcome {
+  file_identity identity;
+  std::string failure;  // empty when the file was written
+};
+
+// Creates `path` under its own name with `contents` and settings.filemode,
+// as output_file does during a fresh build; a file already there is a
+// failure. On failure nothing is left at `path`, and the message is the one
+// output_file would end the run with.
+// REQUIRES: building_fresh(): nobody reads the folder yet.
+new_file_outcome write_new_file(const std::string& path, std::string_view contents);
+
 #endif

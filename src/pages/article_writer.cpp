@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive_dir/files.h"
+#include "archive_dir/fresh_build.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
 #include "mailbox/body_reread.h"
@@ -191,6 +192,28 @@ class existing_pages {
   std::vector<std::string> names_;
 };
 
+// Publishes page n and its attachments, attachments first; gives the
+// page's identity.
+file_identity publish_page(const std::string& dir, std::int32_t n, const rendered_page& page) {
+  for (const page_file& file : page.files) publish_file(path_in_dir(dir, file.name), file.data);
+  return publish_file(path_in_dir(dir, page_name(n)), page.text);
+}
+
+// Writes page n and its attachments into a folder built fresh, as
+// publish_page does, from a thread that may not end the run: the outcome
+// is noted in the page, whose attachments are dropped once written.
+void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page) {
+  for (const page_file& file : page.files) {
+    new_file_outcome outcome = write_new_file(path_in_dir(dir, file.name), file.data);
+    if (!outcome.failure.empty()) {
+      page.written = std::move(outcome);
+      return;
+    }
+  }
+  page.files.clear();
+  page.written = write_new_file(path_in_dir(dir, page_name(n)), page.text);
+}
+
 }  // namespace
 
 navigation_links store_navigation(std::int32_t n, const message_fields& fields) {
@@ -271,12 +294,16 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
   if (progress) std::printf("Writing articles to \"%s\"...    ", shown_path(dir).c_str());
+  // Nobody reads a folder built fresh: the workers write the pages into it
+  // themselves, side by side, and this thread only takes them in order.
+  bool workers_write = workers > 1 && building_fresh();
   // Page n and its attachments, or nullopt for an existing page left alone.
   auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
     std::string name = page_name(n);
     if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
     rendered_page page;
     page.text = article_page(*fetch_message(n), label, &page.files, threads);
+    if (workers_write) write_new_page(dir, n, page);
     return page;
   };
   std::int32_t end = first;
@@ -292,9 +319,12 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
       skipped = true;
       continue;
     }
-    for (const page_file& file : page->files) publish_file(path_in_dir(dir, file.name), file.data);
-    std::string path = path_in_dir(dir, page_name(n));
-    file_identity identity = publish_file(path, page->text);
+    if (page->written && !page->written->failure.empty()) {
+      // The workers stop before the run ends, which removes the folder.
+      ahead.reset();
+      fatal_error(page->written->failure);
+    }
+    file_identity identity = page->written ? page->written->identity : publish_page(dir, n, *page);
     if (published) published(n, page->text, identity);
     if (n % progress_step == 0 && progress && !skipped) {
       char shown[32];

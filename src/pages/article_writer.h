@@ -33,7 +33,10 @@ using page_published_hook =
 // written (earlier pages stay as they were). Calls `published` (when set)
 // after each page written, in ascending number. With `workers` above 1,
 // that many threads render the pages ahead while this one publishes them
-// in order: the files, the progress text and a failure come as with one.
+// in order; during a fresh build (fresh_build.h) they write the pages too,
+// and this thread takes them in order. Either way the files, the progress
+// text and a failure (the first page in order that failed) come as with
+// one.
 // `threads` names each page's thread mailbox (see article_page).
 // REQUIRES: the store is read and threaded; `dir` exists.
 void write_articles(const std::string& dir, const std::string& label, int overwrite,

@@ -13,6 +13,9 @@ constexpr std::size_t window_per_worker = 64;
 // free again, and is woken once for that rather than for every page taken:
 // waking a thread costs more than rendering a short page.
 constexpr std::size_t refill_share = 4;
+// A caller that finds its page not ready waits until this many pages after
+// it are ready too. Less than the window, which holds them all.
+constexpr std::int32_t wait_batch = 16;
 
 }  // namespace
 
@@ -63,11 +66,15 @@ void page_renderer::work() {
       done.failure = std::current_exception();
     }
     done.ready = true;
+    bool awaited;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slots_[static_cast<std::size_t>(n) % slots_.size()] = std::move(done);
+      awaited = awaited_ >= 0 && (n == awaited_ || n == awaited_ + wait_batch);
     }
-    rendered_.notify_all();
+    // The caller is woken only by the pages it waits for: waking it for
+    // every page would cost more than most pages take to render.
+    if (awaited) rendered_.notify_all();
   }
 }
 
@@ -77,7 +84,18 @@ std::optional<rendered_page> page_renderer::take(std::int32_t n) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     slot& place = slots_[static_cast<std::size_t>(n) % slots_.size()];
-    rendered_.wait(lock, [&place] { return place.ready; });
+    if (!place.ready) {
+      // A caller that ran out of pages waits until a few more are ready,
+      // so that it is not woken for every page.
+      std::int32_t later = n + wait_batch;
+      const slot* batch_end =
+          later < end_ ? &slots_[static_cast<std::size_t>(later) % slots_.size()] : nullptr;
+      awaited_ = n;
+      rendered_.wait(lock, [&place, batch_end] {
+        return place.ready && (batch_end == nullptr || batch_end->ready);
+      });
+      awaited_ = -1;
+    }
     done = std::move(place);
     place = slot{};
     taken_until_ = n + 1;

@@ -13,12 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "archive_dir/output_file.h"
 #include "pages/mime_page_body.h"
 
-// A page ready to publish: its text and the files it links to.
+// A page ready to publish: its text and the files it links to; or, where
+// the worker wrote the files itself, the outcome of writing the page.
 struct rendered_page {
   std::string text;
   std::vector<page_file> files;
+  std::optional<new_file_outcome> written;
 };
 
 // What renders page n in a worker, or gives nullopt for a page that is not
@@ -69,6 +72,7 @@ class page_renderer {
   std::condition_variable taken_;     // a slot became free, or stop
   std::int32_t next_;                 // the next page to claim
   std::int32_t taken_until_;          // pages below this were taken
+  std::int32_t awaited_ = -1;         // the page the caller waits for, if any
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,4 +108,33 @@ TEST_F(OutputFile, NotedWriteFailureEndsTheRunOnPublishing) {
       },
       testing::ExitedWithCode(255), "still running\n.*Couldn't write \".*thread.html\"");
   EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{});
+}
+
+// A file written by a worker of a fresh build gets settings.filemode; a
+// failure comes back as the message the run is to end with, and leaves
+// nothing of the new file and an existing file as it was.
+TEST_F(OutputFile, NewFileFromAWorkerNotesItsFailure) {
+  scoped_umask mask(077);
+  settings.filemode = 0640;
+  std::string path = dir_.file("0001.html");
+  new_file_outcome written = write_new_file(path, "<p>\n");
+  EXPECT_EQ(written.failure, "");
+  EXPECT_EQ(read_file(path), "<p>\n");
+  EXPECT_EQ(mode_of(path), 0640);
+  EXPECT_EQ(written.identity.size, 4u);
+  EXPECT_EQ(written.identity.mode & 07777, 0640u);
+
+  new_file_outcome again = write_new_file(path, "other\n");
+  EXPECT_EQ(again.failure, "Couldn't write \"" + path + "\".");
+  EXPECT_EQ(read_file(path), "<p>\n");
+
+  std::string too_big = dir_.file("0002.html");
+  EXPECT_EXIT(
+      {
+        limit_file_size(1000);
+        new_file_outcome failed = write_new_file(too_big, std::string(2000, 'x'));
+        std::exit(failed.failure == "Couldn't write \"" + too_big + "\"." ? 3 : 4);
+      },
+      testing::ExitedWithCode(3), "");
+  EXPECT_EQ(file_names(dir_.path()), std::vector<std::string>{"0001.html"});
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/archive_tree.h"
@@ -117,13 +118,18 @@ TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
 
 // A new archive meets a page too big for the room left: no archive appears,
 // and nothing is left beside where it was to be; an empty folder given for
-// it stays empty.
+// it stays empty. With several threads the workers write the pages, and the
+// page named is still the first that failed.
 TEST_F(disk_full_test, FullDiskLeavesNoPartOfANewArchive) {
   std::string mbox;
-  for (int n = 0; n < 8; ++n) mbox += message(n, n == 5 ? 2 * small_filesystem_bytes : 700);
+  for (int n = 0; n < 40; ++n)
+    mbox += message(n, n == 5 || n == 30 ? 2 * small_filesystem_bytes : 700);
   write_file(work_.file("big.mbox"), mbox);
-  for (bool empty_folder : {false, true}) {
-    SCOPED_TRACE(empty_folder ? "empty folder" : "no folder");
+  for (auto [empty_folder, threads] : {std::pair{false, "1"}, {true, "1"}, {false, "2"},
+                                       {true, "2"}, {false, "7"}, {true, "7"}}) {
+    SCOPED_TRACE(std::string(empty_folder ? "empty folder" : "no folder") + ", threads " +
+                 threads);
+    env_["CV_THREADS"] = threads;
     std::string dir = work_.file(empty_folder ? "empty" : "absent");
     if (empty_folder) {
       ASSERT_EQ(::mkdir(dir.c_str(), 0750), 0);
@@ -142,6 +148,7 @@ TEST_F(disk_full_test, FullDiskLeavesNoPartOfANewArchive) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_.path()),
                             std::filesystem::directory_iterator{}),
               empty_folder ? 2 : 1);
+    if (empty_folder) ::rmdir(dir.c_str());
   }
 }
 
