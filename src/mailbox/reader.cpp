@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -550,6 +551,14 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     keep_mailbox_for_bodies(fd);
   else if (!from_stdin)
     ::close(fd);
+  // Threading walks only the date order: the subject and author orders,
+  // which the indexes need, are sorted beside it.
+  std::future<void> sorts;
+  if (!update && workers > 1) sorts = std::async(std::launch::async, [] {
+    subject_order();
+    author_order();
+  });
   build_threads(settings.reverse != 0);
+  if (sorts.valid()) sorts.get();
   return read.left_out;
 }

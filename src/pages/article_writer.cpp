@@ -192,6 +192,14 @@ class existing_pages {
   std::vector<std::string> names_;
 };
 
+// Room for most pages of `message` without growing: the body with some
+// markup, and the navigation around it.
+std::size_t page_size_guess(const message_entry& message) {
+  constexpr std::size_t frame_bytes = 2048;
+  std::size_t body_bytes = message.input_length != 0 ? message.input_length : message.body.text.size();
+  return frame_bytes + body_bytes + body_bytes / 4;
+}
+
 // Publishes page n and its attachments, attachments first; gives the
 // page's identity.
 file_identity publish_page(const std::string& dir, std::int32_t n, const rendered_page& page) {
@@ -240,6 +248,7 @@ std::string article_page(const message_entry& message, const std::string& label,
   bool mime = settings.mime != 0;
   bool theme = themed();
   std::string out;
+  out.reserve(page_size_guess(message));
   if (mime) out += byte_order_mark;
   append_header_comments(out, fields);
   std::string title = label + ": " + escape_html(fields.subject);

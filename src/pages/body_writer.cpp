@@ -46,8 +46,8 @@ body_renderer::body_renderer(std::string& out, std::string_view msgid, std::stri
       show_headers_(settings.showheaders != 0),
       themed_(settings.theme == 1) {}
 
-std::string body_renderer::convert(std::string_view line) {
-  return convert_line(line, msgid_, subject_);
+void body_renderer::append_converted(std::string_view line) {
+  append_converted_line(out_, line, msgid_, subject_);
 }
 
 void body_renderer::begin() {
@@ -94,7 +94,7 @@ void body_renderer::line(body_line piece) {
   if (show_html_)
     html_line(line, piece.starts_line);
   else if (!line.empty())
-    out_ += convert(line);
+    append_converted(line);
 }
 
 void body_renderer::html_line(std::string_view line, bool starts_line) {
@@ -105,16 +105,16 @@ void body_renderer::html_line(std::string_view line, bool starts_line) {
   if (is_blank(line)) {
     out_ += "<p>\n";
   } else if (in_signature_) {
-    out_ += convert(line);
+    append_converted(line);
   } else if (is_quoted_line(line)) {
     if (themed_)
       append_quote_start(out_, quote_level(line));
     else
       out_ += "<i>";
-    out_ += convert(line_without_newline(line));
+    append_converted(line_without_newline(line));
     out_ += "</i><br>\n";
   } else if (!line.empty()) {
-    out_ += convert(line_without_newline(line));
+    append_converted(line_without_newline(line));
     out_ += "<br>\n";
   }
 }

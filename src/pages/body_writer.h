@@ -47,7 +47,8 @@ class body_renderer {
  private:
   void html_line(std::string_view line, bool starts_line);
   void write_passage();
-  std::string convert(std::string_view line);
+  // Appends the line as convert_line gives it.
+  void append_converted(std::string_view line);
 
   std::string& out_;
   std::string_view msgid_;

@@ -155,6 +155,19 @@ std::string convert_line(std::string_view line, std::string_view msgid, std::str
   return link_mail_address(std::move(text), msgid, subject);
 }
 
+void append_converted_line(std::string& out, std::string_view line, std::string_view msgid,
+                           std::string_view subject) {
+  // Most lines hold neither a colon nor an at sign: no reference, no link,
+  // no address (unless hidden ones are looked for in their other spellings).
+  // They are only escaped, straight into the page.
+  bool plain = settings.hideaddresses == 0 && line.find(':') == std::string_view::npos &&
+               line.find('@') == std::string_view::npos;
+  if (plain)
+    append_escaped_html(out, line);
+  else
+    out += convert_line(line, msgid, subject);
+}
+
 std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
                         std::string_view subject) {
   std::string reply_subject;

@@ -42,6 +42,10 @@ constexpr std::string_view mail_link_template = "mailto:$TO";
 // `msgid` and `subject` fill the mail links (make_mailto).
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject);
 
+// Appends convert_line(line, msgid, subject) to `out`.
+void append_converted_line(std::string& out, std::string_view line, std::string_view msgid,
+                           std::string_view subject);
+
 // The URL of a mail link: `url_template` with "$TO", "$ID" and "$SUBJECT"
 // replaced by `to`, `id` and the reply subject ("Re: " + subject unless it
 // begins "Re:" or "re:"), in that order; then blanks as "%20" and double

@@ -15,7 +15,7 @@ constexpr std::size_t window_per_worker = 64;
 constexpr std::size_t refill_share = 4;
 // A caller that finds its page not ready waits until this many pages after
 // it are ready too. Less than the window, which holds them all.
-constexpr std::int32_t wait_batch = 16;
+constexpr std::int32_t wait_batch = 48;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pages/page_fixture.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -192,6 +193,30 @@ TEST_F(reference_line_test, LinksResolvedReferences) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(convert(c.line), c.expected);
+  }
+}
+
+// Lines appended straight into a page (most of them skip the link search)
+// come out as convert_line gives them, with hidden addresses too.
+TEST_F(reference_line_test, AppendedLinesEqualConvertedOnes) {
+  const char* lines[] = {"plain <text> & more\n",
+                         "no newline",
+                         "",
+                         "see http://a.org/x.\n",
+                         "ann@x.org wrote\n",
+                         "ann%40x.org and ann&#64;x.org and ann&commat;x.org\n",
+                         "In-Reply-To: <m12@x.org>\n",
+                         "    <m7@x.org>\n",
+                         "news:comp.lang\n",
+                         "time 10:23\n"};
+  for (long hide : {0, 1}) {
+    settings.hideaddresses = hide;
+    for (const char* line : lines) {
+      SCOPED_TRACE(std::string(line) + (hide != 0 ? " (hidden)" : ""));
+      std::string appended = "before ";
+      append_converted_line(appended, line, "id@x.org", "Hi");
+      EXPECT_EQ(appended, "before " + convert_line(line, "id@x.org", "Hi"));
+    }
   }
 }
 
