@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ constexpr index_part index_parts[index_count] = {{index_kind::date, list_by_date
                                                  {index_kind::thread, list_thread_starts},
                                                  {index_kind::subject, list_by_subject},
                                                  {index_kind::author, list_by_author}};
+
+// The indexes (places in index_parts) in the order they are built side by
+// side: those by subject and author hold a line and a group line per
+// message, the thread index walks the reply lists, the date index is the
+// quickest.
+constexpr std::size_t build_order[index_count] = {2, 3, 1, 0};
 
 void build_index(std::string& out, const index_part& part, const flush_hook& flush,
                  const std::string& label, const std::string& archives, const std::string& about,
@@ -65,10 +72,13 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
   std::optional<index_output> pages[index_count];
   for (std::size_t k = 0; k < index_count; ++k) pages[k].emplace(dir, index_parts[k].kind);
   std::exception_ptr failures[index_count];
-  // Worker w builds the indexes w, w + threads, ...; the calling thread is
-  // worker 0.
-  auto work = [&](std::size_t worker) {
-    for (std::size_t k = worker; k < index_count; k += threads) {
+  // Each worker takes the next index not taken, the longest to build
+  // first, so that the workers finish at about the same time; the calling
+  // thread is one of them.
+  std::atomic<std::size_t> taken{0};
+  auto work = [&] {
+    for (std::size_t next; (next = taken++) < index_count;) {
+      std::size_t k = build_order[next];
       try {
         build_index(pages[k]->text, index_parts[k], pages[k]->flush_side_by_side(), label,
                     archives, about, source);
@@ -78,8 +88,8 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
     }
   };
   std::vector<std::thread> helpers;
-  for (std::size_t worker = 1; worker < threads; ++worker) helpers.emplace_back(work, worker);
-  work(0);
+  for (std::size_t worker = 1; worker < threads; ++worker) helpers.emplace_back(work);
+  work();
   for (std::thread& helper : helpers) helper.join();
   for (std::size_t k = 0; k < index_count; ++k) {
     if (failures[k]) std::rethrow_exception(failures[k]);

@@ -235,27 +235,29 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   if (begins(line, "Received:") || begins(line, "Return-Path:") || begins(line, "Cc:") ||
       begins(line, "X-") || begins(line, "Flags:"))
     return previous_rule::unchanged;
+  // A body read again keeps the same lines; its fields are known already.
+  bool fields = capture_ == nullptr;
   if (begins(line, separator_start)) {
-    fields_.fromdate = extract_from_line_date(line);
+    if (fields) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
     return previous_rule::becomes_previous;
   }
   if (begins(line, "Date:")) {
-    fields_.date = extract_date(line);
+    if (fields) fields_.date = extract_date(line);
     date_seen_ = true;
   } else if (begins(line, "From:")) {
-    extract_sender(line, fields_.name, fields_.email);
+    if (fields) extract_sender(line, fields_.name, fields_.email);
   } else if (begins(line, "Message-Id:")) {
-    fields_.msgid = extract_message_id(line);
+    if (fields) fields_.msgid = extract_message_id(line);
   } else if (begins(line, "Subject:")) {
-    fields_.subject = extract_subject(line);
+    if (fields) fields_.subject = extract_subject(line);
     subject_seen_ = true;
   } else if (begins(line, "In-Reply-To:")) {
-    fields_.inreplyto = extract_reply_reference(line);
+    if (fields) fields_.inreplyto = extract_reply_reference(line);
     continuation_allowed_ = true;
   } else if ((begins(line, "    ") || begins(line, "\t")) && contains(line, "<") &&
              contains(line, ">") && contains(line, "@") && continuation_allowed_) {
-    fields_.inreplyto = extract_reply_reference(line);
+    if (fields) fields_.inreplyto = extract_reply_reference(line);
     continuation_allowed_ = false;
   } else if (begins(line, "To:")) {
     // kept as it is
@@ -273,7 +275,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
 previous_rule mailbox_reader::read_raw_header_line(const line_piece& piece) {
   std::string_view line = piece.text;
   if (piece.starts_line && begins(line, "From ")) {
-    fields_.fromdate = extract_from_line_date(line);
+    if (capture_ == nullptr) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
     return previous_rule::becomes_previous;
   }
@@ -311,7 +313,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   message_start_ = piece.offset;
   // Readers of a part leave the count to the merge.
   if (capture_ == nullptr && collected_ == nullptr) show_count(number_);
-  fields_.fromdate = extract_from_line_date(line);
+  if (capture_ == nullptr) fields_.fromdate = extract_from_line_date(line);
   took_separator_ = true;
   return previous_rule::becomes_previous;
 }

@@ -20,6 +20,13 @@ constexpr std::string_view url_end_chars = " )>&\n\",][\t\\";
 constexpr std::string_view address_start_delimiters = " ,;<(\t=";
 constexpr std::string_view address_end_chars = " )>&\n\",][=\t";
 
+// Whether `text` holds one of url_schemes: all but two end in "://".
+bool holds_scheme(std::string_view text) {
+  if (text.find(':') == std::string_view::npos) return false;
+  return text.find("://") != std::string_view::npos || text.find("news:") != std::string_view::npos ||
+         text.find("mailto:") != std::string_view::npos;
+}
+
 bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 // The length of the link target starting at `start`: up to the first
@@ -139,8 +146,8 @@ std::string link_mail_address(std::string text, std::string_view msgid, std::str
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject) {
   if (is_reference_line(line)) return convert_reference_line(line);
   std::string text = shown_escaped(line);
-  // Every scheme holds a colon: a line without one has no link to make.
-  if (text.find(':') == std::string::npos) return link_mail_address(std::move(text), msgid, subject);
+  // A line without a scheme (most lines with a colon) has no link to make.
+  if (!holds_scheme(text)) return link_mail_address(std::move(text), msgid, subject);
   // Hidden addresses get no mail links, neither from "mailto:" nor made.
   bool hide = settings.hideaddresses != 0;
   for (std::string_view scheme : url_schemes) {

@@ -54,6 +54,7 @@ TEST(convert_line, LinksUrls) {
       {"every scheme", "gopher://g/ file://f/ wais://w/ telnet://t/ news:n.x\n",
        link("gopher://g/") + " " + link("file://f/") + " " + link("wais://w/") + " " +
            link("telnet://t/") + " " + link("news:n.x") + "\n"},
+      {"news alone", "read news:comp.lang.c\n", "read " + link("news:comp.lang.c") + "\n"},
       {"schemes are case-sensitive", "HTTP://a.org/\n", "HTTP://a.org/\n"},
       {"later schemes search the linked text", "x http://h/news:y\n",
        "x <a href=\"http://h/<a href=\"news:y\">news:y</a>\">http://h/news:y</a>\n"},
