@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <memory>
 #include <new>
 
 #include "archive_dir/archive_lock.h"
@@ -14,6 +15,7 @@
 #include "driver/volume_layout.h"
 #include "driver/volume_runs.h"
 #include "feed/feed_writer.h"
+#include "indexes/index_build.h"
 #include "indexes/indexes.h"
 #include "mailbox/reader.h"
 #include "page_format/stylesheet.h"
@@ -40,9 +42,13 @@ unsigned worker_count() {
 }
 
 // The indexes, and the feed when it is on. Messages numbered from
-// `first_with_body` on have their bodies in the store.
-void write_index_pages(std::int32_t first_with_body) {
-  write_indexes(settings.dir, settings.label, settings.archives, settings.about, worker_count());
+// `first_with_body` on have their bodies in the store. The indexes are
+// published from `built` when they were built beside the pages.
+void write_index_pages(std::int32_t first_with_body, index_build* built = nullptr) {
+  if (built != nullptr)
+    built->publish();
+  else
+    write_indexes(settings.dir, settings.label, settings.archives, settings.about, worker_count());
   if (settings.feed != 0) write_feed(settings.dir, settings.label, first_with_body);
 }
 
@@ -100,6 +106,12 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
   if (settings.search != 0)
     words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
                        gather_search_words, store.last_message_number);
+  // With more than one thread the indexes are built while the pages are
+  // written, and published after them.
+  std::unique_ptr<index_build> indexes;
+  if (worker_count() > 1)
+    indexes = start_store_indexes(settings.dir, settings.label, settings.archives, settings.about,
+                                  worker_count());
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    state.add(n, identity, fields_from_page(page));
@@ -107,7 +119,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.
                  worker_count(), raw ? &threads : nullptr);
-  write_index_pages(0);
+  write_index_pages(0, indexes.get());
   if (raw) write_thread_mailboxes(settings.dir, threads);
   if (settings.search != 0) write_whole_search(words);
   state.publish();

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "indexes/index_build.h"
 #include "indexes/index_frame.h"
 #include "indexes/indexes.h"
 #include "settings/settings.h"
@@ -56,6 +59,13 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
   write_indexes(dir, label, archives, about, workers, store_source());
 }
 
+std::unique_ptr<index_build> start_store_indexes(const std::string& dir, const std::string& label,
+                                                 const std::string& archives,
+                                                 const std::string& about, unsigned workers) {
+  prepare_orders();
+  return std::make_unique<index_build>(dir, label, archives, about, workers, store_source());
+}
+
 void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,
                    const std::string& about, unsigned workers, const index_source& source) {
   if (workers <= 1) {
@@ -66,33 +76,50 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
     }
     return;
   }
-  std::size_t threads = std::min<std::size_t>(workers, index_count);
-  // Each index goes into its own file as it is built, in blocks, and the
-  // files are published in order once all are built.
-  std::optional<index_output> pages[index_count];
-  for (std::size_t k = 0; k < index_count; ++k) pages[k].emplace(dir, index_parts[k].kind);
-  std::exception_ptr failures[index_count];
-  // Each worker takes the next index not taken, the longest to build
-  // first, so that the workers finish at about the same time; the calling
-  // thread is one of them.
-  std::atomic<std::size_t> taken{0};
-  auto work = [&] {
-    for (std::size_t next; (next = taken++) < index_count;) {
-      std::size_t k = build_order[next];
-      try {
-        build_index(pages[k]->text, index_parts[k], pages[k]->flush_side_by_side(), label,
-                    archives, about, source);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
+  index_build build(dir, label, archives, about, workers, source);
+  build.publish();
+}
+
+index_build::index_build(const std::string& dir, const std::string& label,
+                         const std::string& archives, const std::string& about, unsigned threads,
+                         index_source source)
+    : label_(label), archives_(archives), about_(about), source_(std::move(source)) {
+  static_assert(count == index_count);
+  for (std::size_t k = 0; k < count; ++k) pages_[k].emplace(dir, index_parts[k].kind);
+  std::size_t used = std::clamp<std::size_t>(threads, 1, count);
+  try {
+    for (std::size_t t = 0; t < used; ++t) threads_.emplace_back([this] { work(); });
+  } catch (...) {
+    join();
+    throw;
+  }
+}
+
+index_build::~index_build() { join(); }
+
+void index_build::join() {
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+void index_build::work() {
+  // The longest to build first, so that the threads finish at about the
+  // same time.
+  for (std::size_t next; (next = taken_++) < count;) {
+    std::size_t k = build_order[next];
+    try {
+      build_index(pages_[k]->text, index_parts[k], pages_[k]->flush_side_by_side(), label_,
+                  archives_, about_, source_);
+    } catch (...) {
+      failures_[k] = std::current_exception();
     }
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t worker = 1; worker < threads; ++worker) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
-  for (std::size_t k = 0; k < index_count; ++k) {
-    if (failures[k]) std::rethrow_exception(failures[k]);
-    pages[k]->publish();
+  }
+}
+
+void index_build::publish() {
+  join();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (failures_[k]) std::rethrow_exception(failures_[k]);
+    pages_[k]->publish();
   }
 }

@@ -351,5 +351,7 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
     std::printf("\b\b\b\b    \n");
     std::fflush(stdout);
   }
-  if (overwrite == 0) store.last_message_number = n - 1;
+  // Written only when it changes: threads building the indexes and the
+  // search words beside the pages may be reading the store.
+  if (overwrite == 0 && store.last_message_number != n - 1) store.last_message_number = n - 1;
 }
