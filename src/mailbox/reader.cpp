@@ -560,7 +560,7 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     subject_order();
     author_order();
   });
-  build_threads(settings.reverse != 0);
+  build_threads(settings.reverse != 0, update ? 1 : workers);
   if (sorts.valid()) sorts.get();
   return read.left_out;
 }

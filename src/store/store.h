@@ -144,8 +144,10 @@ struct reply_link {
 // the thread order (threads in date order, newest first with `reverse`,
 // each start followed by its
 // replies depth first, then a separator -1). Self-replies and rings are in
-// the reply list but in no thread.
-void build_threads(bool reverse);
+// the reply list but in no thread. With `workers` above 1, that many
+// threads look up the messages answered, each for a stretch of the
+// messages; the lists are the same.
+void build_threads(bool reverse, unsigned workers = 1);
 
 // The reply list, ascending by frommsgnum.
 const std::vector<reply_link>& reply_list();

@@ -1,7 +1,10 @@
 // The reply list and the thread order, with indexes by message number so
 // that no query scans a list.
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <utility>
+#include <vector>
 
 #include "store/store.h"
 #include "store/store_state.h"
@@ -14,12 +17,32 @@ struct placing {
   std::size_t next = 0;
 };
 
-void build_reply_list(store_state& s, thread_lists& t) {
-  for (const message_entry& message : s.messages) {
+// The replies among messages [begin, end) of the store, in message order.
+std::vector<reply_link> replies_among(const store_state& s, std::size_t begin, std::size_t end) {
+  std::vector<reply_link> replies;
+  for (std::size_t i = begin; i < end; ++i) {
+    const message_entry& message = s.messages[i];
     if (message.fields.inreplyto.empty()) continue;
     bool maybe = false;
     std::int32_t answered = find_message(message.fields.inreplyto, maybe);
-    if (answered != -1) t.replies.push_back(reply_link{answered, message.number, maybe});
+    if (answered != -1) replies.push_back(reply_link{answered, message.number, maybe});
+  }
+  return replies;
+}
+
+// The lookups only read the store: `workers` threads share them, a stretch
+// of the messages each, and the stretches are joined in order.
+void build_reply_list(const store_state& s, thread_lists& t, unsigned workers) {
+  std::size_t count = s.messages.size();
+  std::size_t stretches = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(count, 1));
+  std::vector<std::future<std::vector<reply_link>>> later;
+  for (std::size_t k = 1; k < stretches; ++k)
+    later.push_back(std::async(std::launch::async, replies_among, std::cref(s),
+                               count * k / stretches, count * (k + 1) / stretches));
+  t.replies = replies_among(s, 0, count / stretches);
+  for (auto& stretch : later) {
+    std::vector<reply_link> replies = stretch.get();
+    t.replies.insert(t.replies.end(), replies.begin(), replies.end());
   }
 }
 
@@ -83,11 +106,11 @@ void build_thread_order(std::size_t message_count, bool reverse, thread_lists& t
 
 }  // namespace
 
-void build_threads(bool reverse) {
+void build_threads(bool reverse, unsigned workers) {
   store_state& s = store_indexes();
   thread_lists& t = s.threads;
   t = thread_lists{};
-  build_reply_list(s, t);
+  build_reply_list(s, t, workers);
   group_by_target(s.messages.size(), t);
   build_thread_order(s.messages.size(), reverse, t);
 }

@@ -153,18 +153,22 @@ TEST_P(store_differential, matches_literal_model) {
     EXPECT_EQ(store.oldest_seconds, model.oldest_seconds);
     EXPECT_EQ(store.newest_seconds, model.newest_seconds);
 
-    build_threads(reverse != 0);
     model.build_reply_list();
     model.build_thread_order();
-    EXPECT_EQ(dump(reply_list()), dump(model.reply_list));
-    EXPECT_EQ(thread_order(), model.thread_order);
-    for (std::int32_t n = 0; n < s.messages; ++n) {
-      SCOPED_TRACE("message " + std::to_string(n));
-      EXPECT_EQ(next_in_thread(n), model.next_in_thread(n));
-      EXPECT_EQ(before_in_thread(n), model.before_in_thread(n));
-      EXPECT_EQ(dump(replies_of(n)), dump(model.replies_of(n)));
-      EXPECT_EQ(is_reply(n), model.is_reply(n));
-      if (HasFailure()) return;
+    // Looked up by one thread, and by three that share the messages.
+    for (unsigned workers : {1u, 3u}) {
+      SCOPED_TRACE("threads " + std::to_string(workers));
+      build_threads(reverse != 0, workers);
+      EXPECT_EQ(dump(reply_list()), dump(model.reply_list));
+      EXPECT_EQ(thread_order(), model.thread_order);
+      for (std::int32_t n = 0; n < s.messages; ++n) {
+        SCOPED_TRACE("message " + std::to_string(n));
+        EXPECT_EQ(next_in_thread(n), model.next_in_thread(n));
+        EXPECT_EQ(before_in_thread(n), model.before_in_thread(n));
+        EXPECT_EQ(dump(replies_of(n)), dump(model.replies_of(n)));
+        EXPECT_EQ(is_reply(n), model.is_reply(n));
+        if (HasFailure()) return;
+      }
     }
   }
 }
