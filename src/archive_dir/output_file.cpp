@@ -92,6 +92,11 @@ bool needs_mode(const file_identity& identity) {
   return (identity.mode & 07777) != static_cast<unsigned long>(settings.filemode);
 }
 
+// `identity` with the permission bits of settings.filemode, once set.
+void note_filemode(file_identity& identity) {
+  identity.mode = (identity.mode & ~07777u) | static_cast<std::uint32_t>(settings.filemode);
+}
+
 // Copies the whole of `from` into `to`; false on a read or write error.
 bool copy_file(int from, int to) {
   char buffer[copy_block];
@@ -200,7 +205,7 @@ void output_file::set_mode() {
   unsigned long mode = static_cast<unsigned long>(settings.filemode);
   if (!needs_mode(identity_)) return;
   if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) fail_chmod(mode);
-  identity_.mode = (identity_.mode & ~07777u) | static_cast<std::uint32_t>(mode);
+  note_filemode(identity_);
 }
 
 bool output_file::link_to_temp_name() {
@@ -278,7 +283,7 @@ new_file_outcome write_new_file(const std::string& path, std::string_view conten
   unsigned long mode = static_cast<unsigned long>(settings.filemode);
   if (written && needs_mode(outcome.identity)) {
     if (::fchmod(fd, static_cast<mode_t>(mode)) == 0)
-      outcome.identity.mode = (outcome.identity.mode & ~07777u) | static_cast<std::uint32_t>(mode);
+      note_filemode(outcome.identity);
     else
       outcome.failure = chmod_failure_text(path, mode);
   }

@@ -140,6 +140,9 @@ class mailbox_reader {
   previous_rule read_header_line(const line_piece& piece);
   previous_rule read_raw_header_line(const line_piece& piece);
   previous_rule read_body_line(const line_piece& piece);
+  // A body read again (capture) keeps the same lines; its fields are known
+  // already and are not extracted again.
+  bool reads_fields() const { return capture_ == nullptr; }
   void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
   // A separator line where the message being read has nothing yet starts
   // it (the first line of the input, of an update run's message).
@@ -235,8 +238,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   if (begins(line, "Received:") || begins(line, "Return-Path:") || begins(line, "Cc:") ||
       begins(line, "X-") || begins(line, "Flags:"))
     return previous_rule::unchanged;
-  // A body read again keeps the same lines; its fields are known already.
-  bool fields = capture_ == nullptr;
+  bool fields = reads_fields();
   if (begins(line, separator_start)) {
     if (fields) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
@@ -275,7 +277,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
 previous_rule mailbox_reader::read_raw_header_line(const line_piece& piece) {
   std::string_view line = piece.text;
   if (piece.starts_line && begins(line, "From ")) {
-    if (capture_ == nullptr) fields_.fromdate = extract_from_line_date(line);
+    if (reads_fields()) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
     return previous_rule::becomes_previous;
   }
@@ -313,7 +315,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   message_start_ = piece.offset;
   // Readers of a part leave the count to the merge.
   if (capture_ == nullptr && collected_ == nullptr) show_count(number_);
-  if (capture_ == nullptr) fields_.fromdate = extract_from_line_date(line);
+  if (reads_fields()) fields_.fromdate = extract_from_line_date(line);
   took_separator_ = true;
   return previous_rule::becomes_previous;
 }
