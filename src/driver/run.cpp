@@ -114,7 +114,13 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                                   worker_count());
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
-                   state.add(n, identity, fields_from_page(page));
+                   // The page heads with the stored fields: most are listed
+                   // as they are, without reading the page back.
+                   const message_entry* message = fetch_message(n);
+                   if (message != nullptr && read_back_unchanged(message->fields))
+                     state.add(n, identity, message->fields);
+                   else
+                     state.add(n, identity, fields_from_page(page));
                  },
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.

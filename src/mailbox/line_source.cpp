@@ -7,10 +7,21 @@
 #include <cstring>
 
 line_source::line_source(int fd, std::size_t block_size)
-    : fd_(fd), capacity_(block_size), buffer_(std::make_unique_for_overwrite<char[]>(block_size)) {}
+    : fd_(fd),
+      capacity_(block_size),
+      owned_(std::make_unique_for_overwrite<char[]>(block_size)),
+      buffer_(owned_.get()) {}
 
 line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size)
     : line_source(fd, block_size) {
+  buffer_offset_ = start;
+  ranged_ = true;
+  range_end_ = start + length;
+}
+
+line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
+                         char* buffer)
+    : fd_(fd), capacity_(block_size), buffer_(buffer) {
   buffer_offset_ = start;
   ranged_ = true;
   range_end_ = start + length;
@@ -24,14 +35,14 @@ bool line_source::next(line_piece& piece) {
       continue;
     }
     // A separator line decides anew how the lines of its message end.
-    if (line_start_ && std::string_view(buffer_.get() + position_, available).starts_with(separator_start))
+    if (line_start_ && std::string_view(buffer_ + position_, available).starts_with(separator_start))
       ends_ = line_ends::undecided;
     // Unless the ends are known to be bare LF, a 999-byte piece may still
     // end in a newline one byte further on, after a carriage return that is
     // dropped: one byte more is looked at.
     std::size_t look = ends_ == line_ends::lf ? max_line_piece : max_line_piece + 1;
     std::size_t window = available < look ? available : look;
-    char* start = buffer_.get() + position_;
+    char* start = buffer_ + position_;
     char* newline = static_cast<char*>(std::memchr(start, '\n', window));
     std::size_t length = 0;    // bytes of the piece
     std::size_t consumed = 0;  // bytes of input it takes
@@ -79,7 +90,7 @@ bool line_source::next(line_piece& piece) {
 
 void line_source::refill() {
   std::size_t unread = end_ - position_;
-  std::memmove(buffer_.get(), buffer_.get() + position_, unread);
+  std::memmove(buffer_, buffer_ + position_, unread);
   buffer_offset_ += position_;
   position_ = 0;
   end_ = unread;
@@ -92,11 +103,11 @@ void line_source::refill() {
   // A NUL would end the line for every text function that follows; it is
   // read as a question mark instead, never as a blank, which would let
   // "From\0x" pass for the start of a separator line.
-  char* fresh = buffer_.get() + end_;
+  char* fresh = buffer_ + end_;
   char* fresh_end = fresh + got;
   while (char* nul = static_cast<char*>(std::memchr(fresh, '\0', fresh_end - fresh))) {
     *nul = '?';
-    nul_offsets_.push_back(buffer_offset_ + static_cast<std::uint64_t>(nul - buffer_.get()));
+    nul_offsets_.push_back(buffer_offset_ + static_cast<std::uint64_t>(nul - buffer_));
     fresh = nul + 1;
   }
   end_ += static_cast<std::size_t>(got);
@@ -107,7 +118,7 @@ ssize_t line_source::read_more() {
   ssize_t got;
   if (!ranged_) {
     do {
-      got = ::read(fd_, buffer_.get() + end_, room);
+      got = ::read(fd_, buffer_ + end_, room);
     } while (got < 0 && errno == EINTR);
     return got;
   }
@@ -115,7 +126,7 @@ ssize_t line_source::read_more() {
   if (from >= range_end_) return 0;
   if (range_end_ - from < room) room = static_cast<std::size_t>(range_end_ - from);
   do {
-    got = ::pread(fd_, buffer_.get() + end_, room, static_cast<off_t>(from));
+    got = ::pread(fd_, buffer_ + end_, room, static_cast<off_t>(from));
   } while (got < 0 && errno == EINTR);
   // The range was all there once: a file cut short since then is an error.
   return got == 0 ? -1 : got;

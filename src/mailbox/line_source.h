@@ -64,6 +64,11 @@ class line_source {
   // REQUIRES: block_size > max_line_piece.
   line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size);
 
+  // The same, reading into `buffer`, which the caller keeps for the next
+  // range and which holds at least `block_size` bytes.
+  line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
+              char* buffer);
+
   // The next piece, or false at the end of the input. A read error ends the
   // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
@@ -93,7 +98,8 @@ class line_source {
 
   int fd_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> owned_;  // the buffer, unless the caller lends one
+  char* buffer_;
   std::size_t position_ = 0;  // first unread byte
   std::size_t end_ = 0;       // end of the bytes read
   std::uint64_t buffer_offset_ = 0;        // where buffer_[0] stands in the input

@@ -16,9 +16,22 @@ namespace {
 constexpr std::array<std::string_view, 8> url_schemes = {
     "http://", "gopher://", "file://", "ftp://", "wais://", "telnet://", "news:", "mailto:"};
 
-constexpr std::string_view url_end_chars = " )>&\n\",][\t\\";
-constexpr std::string_view address_start_delimiters = " ,;<(\t=";
-constexpr std::string_view address_end_chars = " )>&\n\",][=\t";
+// A set of bytes, asked about a byte in one lookup: the ends of link
+// targets are looked for byte by byte.
+class byte_set {
+ public:
+  constexpr explicit byte_set(std::string_view members) {
+    for (char c : members) has_[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> has_{};
+};
+
+constexpr byte_set url_end_chars(" )>&\n\",][\t\\");
+constexpr byte_set address_start_delimiters(" ,;<(\t=");
+constexpr byte_set address_end_chars(" )>&\n\",][=\t");
 
 // Whether `text` holds one of url_schemes: all but two end in "://".
 bool holds_scheme(std::string_view text) {
@@ -27,17 +40,15 @@ bool holds_scheme(std::string_view text) {
          text.find("mailto:") != std::string_view::npos;
 }
 
-bool is_one_of(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-
 // The length of the link target starting at `start`: up to the first
 // character of `end_chars`, at most max_link_target, without one trailing
 // "." or "*".
-std::size_t target_length(std::string_view text, std::size_t start, std::string_view end_chars) {
+std::size_t target_length(std::string_view text, std::size_t start, const byte_set& end_chars) {
   std::size_t length = 0;
   while (start + length < text.size() && length < max_link_target &&
-         !is_one_of(text[start + length], end_chars))
+         !end_chars.has(text[start + length]))
     ++length;
-  if (length > 0 && is_one_of(text[start + length - 1], ".*")) --length;
+  if (length > 0 && (text[start + length - 1] == '.' || text[start + length - 1] == '*')) --length;
   return length;
 }
 
@@ -47,7 +58,9 @@ std::size_t target_length(std::string_view text, std::size_t start, std::string_
 // page holds next.
 std::string insert_link(std::string_view text, std::size_t start, std::size_t length,
                         std::string_view href) {
-  std::string result(text.substr(0, start));
+  std::string result;
+  result.reserve(text.size() + href.size() + 15);
+  result += text.substr(0, start);
   result += "<a href=\"";
   result += href;
   result += "\">";
@@ -131,7 +144,7 @@ std::string link_mail_address(std::string text, std::string_view msgid, std::str
   if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
     return text;
   std::size_t start = at;
-  while (start > 0 && !is_one_of(text[start - 1], address_start_delimiters)) --start;
+  while (start > 0 && !address_start_delimiters.has(text[start - 1])) --start;
   std::size_t length = target_length(text, start, address_end_chars);
   std::string_view address = std::string_view(text).substr(start, length);
   if (address.empty() || address.front() == '@' || address.back() == '@' ||
@@ -139,6 +152,14 @@ std::string link_mail_address(std::string text, std::string_view msgid, std::str
     return text;
   std::string href = make_mailto(mail_link_template, address, msgid, subject);
   return insert_link(text, start, length, href);
+}
+
+// replace_all on `text` itself; a text without `pattern` is not copied.
+void replace_all_in(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (text.find(pattern) != std::string::npos)
+    text = replace_all(text, pattern, replacement);
+  else if (text.size() > max_replaced_text)
+    text.resize(max_replaced_text);
 }
 
 }  // namespace
@@ -155,7 +176,8 @@ std::string convert_line(std::string_view line, std::string_view msgid, std::str
     std::size_t start = text.find(scheme);
     if (start == std::string::npos) continue;
     std::size_t length = target_length(text, start, url_end_chars);
-    std::string url = text.substr(start, length);
+    // The link is built anew before it replaces the text the URL is in.
+    std::string_view url = std::string_view(text).substr(start, length);
     text = insert_link(text, start, length, url);
     if (scheme == "mailto:") return text;
   }
@@ -164,11 +186,13 @@ std::string convert_line(std::string_view line, std::string_view msgid, std::str
 
 void append_converted_line(std::string& out, std::string_view line, std::string_view msgid,
                            std::string_view subject) {
-  // Most lines hold neither a colon nor an at sign: no reference, no link,
-  // no address (unless hidden ones are looked for in their other spellings).
-  // They are only escaped, straight into the page.
-  bool plain = settings.hideaddresses == 0 && line.find(':') == std::string_view::npos &&
-               line.find('@') == std::string_view::npos;
+  // Most lines hold no reference, no link and no address (unless hidden
+  // ones are looked for in their other spellings): no at sign, and no URL
+  // scheme, which a line without a colon cannot hold. They are only
+  // escaped, straight into the page. Escaping adds no colon, slash or at
+  // sign, so a line holds a scheme exactly when its escaped text does.
+  bool plain = settings.hideaddresses == 0 && line.find('@') == std::string_view::npos &&
+               !holds_scheme(line) && !is_reference_line(line);
   if (plain)
     append_escaped_html(out, line);
   else
@@ -177,15 +201,18 @@ void append_converted_line(std::string& out, std::string_view line, std::string_
 
 std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
                         std::string_view subject) {
-  std::string reply_subject;
-  if (!subject.starts_with("Re:") && !subject.starts_with("re:")) reply_subject = "Re: ";
-  reply_subject += subject;
   std::string url = replace_all(url_template, "$TO", to);
-  url = replace_all(url, "$ID", id);
-  url = replace_all(url, "$SUBJECT", reply_subject);
-  url = replace_all(url, " ", "%20");
+  replace_all_in(url, "$ID", id);
+  if (url.find("$SUBJECT") != std::string::npos) {
+    std::string reply_subject;
+    if (!subject.starts_with("Re:") && !subject.starts_with("re:")) reply_subject = "Re: ";
+    reply_subject += subject;
+    url = replace_all(url, "$SUBJECT", reply_subject);
+  }
+  replace_all_in(url, " ", "%20");
   // The URL stands in a double-quoted attribute; a quote must not end it.
-  return replace_all(url, "\"", "%22");
+  replace_all_in(url, "\"", "%22");
+  return url;
 }
 
 std::string replace_all(std::string_view text, std::string_view pattern,

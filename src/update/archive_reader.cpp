@@ -75,6 +75,16 @@ message_fields fields_from_page(std::string_view page) {
   return fields_from_head(lines);
 }
 
+bool read_back_unchanged(const message_fields& fields) {
+  auto fits = [](const std::string& value, std::size_t bound) {
+    return value.size() <= bound && value.find('\n') == std::string::npos;
+  };
+  return fits(fields.fromdate, max_fromdate) && fits(fields.date, max_date) &&
+         fits(fields.name, max_name) && fits(fields.email, max_email) &&
+         fits(fields.subject, max_subject) && fits(fields.msgid, max_msgid) &&
+         fits(fields.inreplyto, max_inreplyto);
+}
+
 namespace {
 
 // Pages read side by side before they are entered in order.

@@ -43,6 +43,12 @@ bool check_listed_page(page_directory& pages, std::int32_t n, std::int64_t table
 // The fields of a page from its whole text, as reading it back gives them.
 message_fields fields_from_page(std::string_view page);
 
+// Whether fields_from_page gives back `fields` unchanged from the page
+// they head: every value fits its bound and holds no line end (escaping
+// and unescaping cancel out, and a quote inside a value is kept). A run
+// can then list them without reading its page again.
+bool read_back_unchanged(const message_fields& fields);
+
 // The fields of a page from its first lines (fewer than seven give empty
 // values for the rest): comment_value of each, unescaped, cut to the field
 // bounds of the store (79, 79, 79, 79, 99, 79, 239).

@@ -37,8 +37,14 @@ constexpr std::size_t field_bounds[header_field_count] = {max_fromdate, max_date
 std::size_t escaped_size(std::string_view value) {
   constexpr std::size_t entity_growth_lt_gt = 3;  // "<" -> "&lt;"
   constexpr std::size_t entity_growth_amp = 4;    // "&" -> "&amp;"
-  return value.size() + entity_growth_lt_gt * (count_char(value, '<') + count_char(value, '>')) +
-         entity_growth_amp * count_char(value, '&');
+  std::size_t size = value.size();
+  for (char c : value) {
+    if (c == '<' || c == '>')
+      size += entity_growth_lt_gt;
+    else if (c == '&')
+      size += entity_growth_amp;
+  }
+  return size;
 }
 
 // Reads one number and the blank or line end behind it from `text` at

@@ -209,7 +209,12 @@ TEST_F(reference_line_test, AppendedLinesEqualConvertedOnes) {
                          "In-Reply-To: <m12@x.org>\n",
                          "    <m7@x.org>\n",
                          "news:comp.lang\n",
-                         "time 10:23\n"};
+                         "time 10:23\n",
+                         "On Mon, 1 Jan 1990 00:32:37 +0100, Ann <a> & Bo wrote:\n",
+                         "In-Reply-To: your note of Monday\n",
+                         "References: <m12>\n",
+                         "see <ftp://x.org/a> & telnet://h:23\n",
+                         "mailto:ann & file:///etc\n"};
   for (long hide : {0, 1}) {
     settings.hideaddresses = hide;
     for (const char* line : lines) {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "dates/clock.h"
+#include "mailbox/reader.h"
+#include "pages/article_writer.h"
 #include "settings/settings.h"
+#include "store/store.h"
+#include "support/fixture_mailboxes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -193,6 +197,41 @@ TEST_F(archive_reader, ValuesAreCutToTheirBounds) {
       EXPECT_EQ(values[f.line], std::string(std::min(length, f.bound), '&'));
     }
   }
+}
+
+// The fields a run lists for a page without reading it back are the ones
+// reading it back gives: over every fixture mailbox, and for values that
+// do not come back (a line end, a value over its bound).
+TEST_F(archive_reader, FieldsListedUnreadAreTheOnesReadBack) {
+  int listed = 0;
+  for (int mime : {0, 1}) {
+    settings.mime = mime;
+    for (const std::string& path : fixture_mailboxes()) {
+      SCOPED_TRACE(path + ", mime " + std::to_string(mime));
+      reset_store();
+      read_mailbox(path, false, false);
+      for (std::int32_t n = 0; n <= store.last_message_number; ++n) {
+        const message_entry* message = fetch_message(n);
+        if (message == nullptr) continue;
+        if (!read_back_unchanged(message->fields)) continue;
+        ++listed;
+        EXPECT_EQ(dump(fields_from_page(article_page(*message, "devel"))), dump(message->fields))
+            << "message " << n;
+      }
+    }
+  }
+  EXPECT_GT(listed, 100);
+  message_fields fields;
+  EXPECT_TRUE(read_back_unchanged(fields));
+  fields.name = "Al \"Ace\" --> <&amp;>";
+  fields.inreplyto = std::string(239, '&');
+  EXPECT_TRUE(read_back_unchanged(fields));
+  message_fields broken = fields;
+  broken.subject = "two\nlines";
+  EXPECT_FALSE(read_back_unchanged(broken));
+  broken = fields;
+  broken.email = std::string(80, 'e');
+  EXPECT_FALSE(read_back_unchanged(broken));
 }
 
 TEST(comment_value, RunsFromTheFirstToTheLastQuote) {
