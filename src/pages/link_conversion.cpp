@@ -52,21 +52,27 @@ std::size_t target_length(std::string_view text, std::size_t start, const byte_s
   return length;
 }
 
-// `text` with its part [start, start+length) replaced by a link to `href`
-// showing that part. Nothing is cut: a cut could end the line inside the
-// href attribute or before "</a>", leaving the tag open for whatever the
-// page holds next.
+// Appends `text` with its part [start, start+length) replaced by a link to
+// `href` showing that part. Nothing is cut: a cut could end the line inside
+// the href attribute or before "</a>", leaving the tag open for whatever
+// the page holds next.
+void append_linked(std::string& out, std::string_view text, std::size_t start, std::size_t length,
+                   std::string_view href) {
+  out += text.substr(0, start);
+  out += "<a href=\"";
+  out += href;
+  out += "\">";
+  out += text.substr(start, length);
+  out += "</a>";
+  out += text.substr(start + length);
+}
+
+// `text` with a link inserted, as append_linked appends it.
 std::string insert_link(std::string_view text, std::size_t start, std::size_t length,
                         std::string_view href) {
   std::string result;
   result.reserve(text.size() + href.size() + 15);
-  result += text.substr(0, start);
-  result += "<a href=\"";
-  result += href;
-  result += "\">";
-  result += text.substr(start, length);
-  result += "</a>";
-  result += text.substr(start + length);
+  append_linked(result, text, start, length, href);
   return result;
 }
 
@@ -109,11 +115,21 @@ std::string link_reference_line(std::string_view escaped, std::int32_t target) {
   return result;
 }
 
-// The line as a page shows it: escaped, its addresses hidden when
+// Appends the line as a page shows it: escaped, its addresses hidden when
 // settings.hideaddresses asks for that.
+void append_shown_escaped(std::string& out, std::string_view line) {
+  if (settings.hideaddresses != 0 && holds_address(line))
+    append_escaped_html(out, hide_addresses(line));
+  else
+    append_escaped_html(out, line);
+}
+
+// The line as a page shows it, as a text of its own.
 std::string shown_escaped(std::string_view line) {
-  if (settings.hideaddresses != 0 && holds_address(line)) return escape_html(hide_addresses(line));
-  return escape_html(line);
+  std::string out;
+  out.reserve(line.size());
+  append_shown_escaped(out, line);
+  return out;
 }
 
 thread_local const reference_finder* current_finder = nullptr;
@@ -135,23 +151,69 @@ std::string convert_reference_line(std::string_view line) {
   return link_reference_line(escaped, target);
 }
 
-// Links the first mail address of `text` when there is one worth linking
-// and addresses are not hidden.
-std::string link_mail_address(std::string text, std::string_view msgid, std::string_view subject) {
-  if (settings.hideaddresses != 0) return text;
+// Where the first mail address of `text` worth linking stands, when there
+// is one and addresses are not hidden.
+bool find_mail_address(std::string_view text, std::size_t& start, std::size_t& length) {
+  if (settings.hideaddresses != 0) return false;
   std::size_t at = text.find('@');
-  if (at == std::string::npos) return text;
-  if (text.find("message") != std::string::npos || text.find("-Id") != std::string::npos)
-    return text;
-  std::size_t start = at;
+  if (at == std::string_view::npos) return false;
+  if (text.find("message") != std::string_view::npos || text.find("-Id") != std::string_view::npos)
+    return false;
+  start = at;
   while (start > 0 && !address_start_delimiters.has(text[start - 1])) --start;
-  std::size_t length = target_length(text, start, address_end_chars);
-  std::string_view address = std::string_view(text).substr(start, length);
-  if (address.empty() || address.front() == '@' || address.back() == '@' ||
-      address.find('.') == std::string_view::npos)
-    return text;
-  std::string href = make_mailto(mail_link_template, address, msgid, subject);
-  return insert_link(text, start, length, href);
+  length = target_length(text, start, address_end_chars);
+  std::string_view address = text.substr(start, length);
+  return !address.empty() && address.front() != '@' && address.back() != '@' &&
+         address.find('.') != std::string_view::npos;
+}
+
+// Appends `text` with its first mail address linked, when there is one
+// worth linking and addresses are not hidden.
+void append_linking_mail_address(std::string& out, std::string_view text, std::string_view msgid,
+                                 std::string_view subject) {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  if (!find_mail_address(text, start, length)) {
+    out += text;
+    return;
+  }
+  append_linked(out, text, start, length,
+                make_mailto(mail_link_template, text.substr(start, length), msgid, subject));
+}
+
+// Appends the line converted: convert_line's text.
+void append_conversion(std::string& out, std::string_view line, std::string_view msgid,
+                       std::string_view subject) {
+  if (is_reference_line(line)) {
+    out += convert_reference_line(line);
+    return;
+  }
+  // Kept from line to line by each thread, so that it is not allocated anew.
+  thread_local std::string text;
+  text.clear();
+  append_shown_escaped(text, line);
+  // A line without a scheme (most lines with a colon) has no link to make.
+  if (holds_scheme(text)) {
+    // Hidden addresses get no mail links, neither from "mailto:" nor made.
+    bool hide = settings.hideaddresses != 0;
+    for (std::string_view scheme : url_schemes) {
+      if (hide && scheme == "mailto:") {
+        out += text;
+        return;
+      }
+      std::size_t start = text.find(scheme);
+      if (start == std::string::npos) continue;
+      std::size_t length = target_length(text, start, url_end_chars);
+      // The link is built anew before it replaces the text the URL is in.
+      std::string_view url = std::string_view(text).substr(start, length);
+      text = insert_link(text, start, length, url);
+      if (scheme == "mailto:") {
+        out += text;
+        return;
+      }
+    }
+  }
+  append_linking_mail_address(out, text, msgid, subject);
 }
 
 // replace_all on `text` itself; a text without `pattern` is not copied.
@@ -165,23 +227,9 @@ void replace_all_in(std::string& text, std::string_view pattern, std::string_vie
 }  // namespace
 
 std::string convert_line(std::string_view line, std::string_view msgid, std::string_view subject) {
-  if (is_reference_line(line)) return convert_reference_line(line);
-  std::string text = shown_escaped(line);
-  // A line without a scheme (most lines with a colon) has no link to make.
-  if (!holds_scheme(text)) return link_mail_address(std::move(text), msgid, subject);
-  // Hidden addresses get no mail links, neither from "mailto:" nor made.
-  bool hide = settings.hideaddresses != 0;
-  for (std::string_view scheme : url_schemes) {
-    if (hide && scheme == "mailto:") return text;
-    std::size_t start = text.find(scheme);
-    if (start == std::string::npos) continue;
-    std::size_t length = target_length(text, start, url_end_chars);
-    // The link is built anew before it replaces the text the URL is in.
-    std::string_view url = std::string_view(text).substr(start, length);
-    text = insert_link(text, start, length, url);
-    if (scheme == "mailto:") return text;
-  }
-  return link_mail_address(std::move(text), msgid, subject);
+  std::string out;
+  append_conversion(out, line, msgid, subject);
+  return out;
 }
 
 void append_converted_line(std::string& out, std::string_view line, std::string_view msgid,
@@ -196,7 +244,7 @@ void append_converted_line(std::string& out, std::string_view line, std::string_
   if (plain)
     append_escaped_html(out, line);
   else
-    out += convert_line(line, msgid, subject);
+    append_conversion(out, line, msgid, subject);
 }
 
 std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
