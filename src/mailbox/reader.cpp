@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ constexpr std::int32_t progress_flush_step = 1000;
 constexpr std::string_view forwarded_marker = "Forwarded message:";
 
 bool begins(std::string_view line, std::string_view prefix) { return line.starts_with(prefix); }
+
+// The same for a literal prefix: its length is known, so the comparison is
+// made in place rather than by a call. Header lines meet a dozen of these.
+template <std::size_t size>
+bool begins(std::string_view line, const char (&prefix)[size]) {
+  return line.size() >= size - 1 && std::memcmp(line.data(), prefix, size - 1) == 0;
+}
 
 bool contains(std::string_view line, std::string_view part) {
   return line.find(part) != std::string_view::npos;
