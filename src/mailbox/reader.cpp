@@ -133,6 +133,11 @@ class mailbox_reader {
         input_(input),
         number_(first_number) {
     previous_.reserve(max_line_piece);
+    // A body read again grows in the room the last one read took.
+    if (capture_ != nullptr) {
+      std::swap(body_, *capture_);
+      body_.clear();
+    }
   }
 
   void read_piece(const line_piece& piece);
@@ -276,7 +281,8 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   } else {
     return previous_rule::becomes_previous;  // dropped
   }
-  keep(piece);
+  // A body left in the file is read again whole, header lines included.
+  if (!defer_bodies_) keep(piece);
   return previous_rule::becomes_previous;
 }
 
