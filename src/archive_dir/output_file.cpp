@@ -270,13 +270,38 @@ file_identity publish_file(const std::string& path, std::string_view contents) {
   return file.publish();
 }
 
-new_file_outcome write_new_file(const std::string& path, std::string_view contents) {
+new_file::~new_file() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+new_file::new_file(new_file&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), failure_(std::move(other.failure_)) {}
+
+new_file& new_file::operator=(new_file&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    failure_ = std::move(other.failure_);
+  }
+  return *this;
+}
+
+new_file new_file::create(const std::string& path) {
+  new_file file;
+  file.fd_ = create_named(path);
+  if (file.fd_ < 0) file.failure_ = write_failure_text(path);
+  return file;
+}
+
+int new_file::release() { return std::exchange(fd_, -1); }
+
+new_file_outcome fill_new_file(const std::string& path, new_file file, std::string_view contents) {
   new_file_outcome outcome;
-  int fd = create_named(path);
-  if (fd < 0) {
-    outcome.failure = write_failure_text(path);
+  if (!file.created()) {
+    outcome.failure = file.failure();
     return outcome;
   }
+  int fd = file.release();
   struct stat status;
   bool written = write_all(fd, contents) && ::fstat(fd, &status) == 0;
   if (written) outcome.identity = identity_of(status);
@@ -291,4 +316,8 @@ new_file_outcome write_new_file(const std::string& path, std::string_view conten
     outcome.failure = write_failure_text(path);
   if (!outcome.failure.empty()) ::unlink(path.c_str());
   return outcome;
+}
+
+new_file_outcome write_new_file(const std::string& path, std::string_view contents) {
+  return fill_new_file(path, new_file::create(path), contents);
 }

@@ -108,10 +108,41 @@ struct new_file_outcome {
   std::string failure;  // empty when the file was written
 };
 
+// A file created under its own name during a fresh build and not yet
+// written: its open descriptor, which it closes unless fill_new_file takes
+// it, or the message the run is to end with.
+class new_file {
+ public:
+  new_file() = default;
+  ~new_file();
+  new_file(new_file&& other) noexcept;
+  new_file& operator=(new_file&& other) noexcept;
+
+  // Creates `path` with the permission bits of settings.filemode; a file
+  // already there is a failure.
+  // REQUIRES: building_fresh(): nobody reads the folder yet.
+  static new_file create(const std::string& path);
+
+  bool created() const { return fd_ >= 0; }
+  // Gives up the descriptor to the caller, who closes it.
+  int release();
+  const std::string& failure() const { return failure_; }
+
+ private:
+  int fd_ = -1;
+  std::string failure_;
+};
+
+// Writes `contents` into `file`, just created at `path`, gives it
+// settings.filemode and closes it. Gives the file's identity, or the
+// message output_file would end the run with: for a file that could not be
+// created (one already there included), or for one that could not be
+// written, which is removed.
+new_file_outcome fill_new_file(const std::string& path, new_file file, std::string_view contents);
+
 // Creates `path` under its own name with `contents` and settings.filemode,
-// as output_file does during a fresh build; a file already there is a
-// failure. On failure nothing is left at `path`, and the message is the one
-// output_file would end the run with.
+// as output_file does during a fresh build: fill_new_file of
+// new_file::create.
 // REQUIRES: building_fresh(): nobody reads the folder yet.
 new_file_outcome write_new_file(const std::string& path, std::string_view contents);
 

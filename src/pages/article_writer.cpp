@@ -207,10 +207,17 @@ file_identity publish_page(const std::string& dir, std::int32_t n, const rendere
   return publish_file(path_in_dir(dir, page_name(n)), page.text);
 }
 
-// Writes page n and its attachments into a folder built fresh, as
-// publish_page does, from a thread that may not end the run: the outcome
-// is noted in the page, whose attachments are dropped once written.
-void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page) {
+// Takes page n through a step of writing it and its attachments into a
+// folder built fresh, as publish_page does, from a thread that may not end
+// the run: the attachments are written and the page's file created, then
+// the page is written into it. A failure is noted in the page, whose
+// attachments are dropped once written.
+void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page, write_step step) {
+  std::string path = path_in_dir(dir, page_name(n));
+  if (step == write_step::fill) {
+    if (!page.written) page.written = fill_new_file(path, std::move(page.file), page.text);
+    return;
+  }
   for (const page_file& file : page.files) {
     new_file_outcome outcome = write_new_file(path_in_dir(dir, file.name), file.data);
     if (!outcome.failure.empty()) {
@@ -219,7 +226,7 @@ void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page)
     }
   }
   page.files.clear();
-  page.written = write_new_file(path_in_dir(dir, page_name(n)), page.text);
+  page.file = new_file::create(path);
 }
 
 }  // namespace
@@ -304,7 +311,8 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                                    store.last_message_number - first >= listing_threshold);
   if (progress) std::printf("Writing articles to \"%s\"...    ", shown_path(dir).c_str());
   // Nobody reads a folder built fresh: the workers write the pages into it
-  // themselves, side by side, and this thread only takes them in order.
+  // themselves, in batches whose files one worker at a time creates, and
+  // this thread only takes them in order.
   bool workers_write = workers > 1 && building_fresh();
   // Page n and its attachments, or nullopt for an existing page left alone.
   auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
@@ -312,13 +320,17 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
     if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
     rendered_page page;
     page.text = article_page(*fetch_message(n), label, &page.files, threads);
-    if (workers_write) write_new_page(dir, n, page);
     return page;
   };
+  page_write write_new;
+  if (workers_write)
+    write_new = [&dir](std::int32_t n, rendered_page& page, write_step step) {
+      write_new_page(dir, n, page, step);
+    };
   std::int32_t end = first;
   while (fetch_message(end) != nullptr) ++end;
   std::optional<page_renderer> ahead;
-  if (workers > 1 && end - first > 1) ahead.emplace(first, end, workers, render);
+  if (workers > 1 && end - first > 1) ahead.emplace(first, end, workers, render, write_new);
   bool skipped = false;
   std::string last_shown;
   std::int32_t n = first;
