@@ -213,6 +213,8 @@ TEST_F(reference_line_test, AppendedLinesEqualConvertedOnes) {
                          "On Mon, 1 Jan 1990 00:32:37 +0100, Ann <a> & Bo wrote:\n",
                          "In-Reply-To: your note of Monday\n",
                          "References: <m12>\n",
+                         "In-Reply-To: <Subject 5>\n",
+                         "In-Reply-To: Your message dated: Sun, 12 Jan 1997 10:23:45 -0500.\n",
                          "see <ftp://x.org/a> & telnet://h:23\n",
                          "mailto:ann & file:///etc\n"};
   for (long hide : {0, 1}) {
@@ -224,6 +226,8 @@ TEST_F(reference_line_test, AppendedLinesEqualConvertedOnes) {
       EXPECT_EQ(appended, "before " + convert_line(line, "id@x.org", "Hi"));
     }
   }
+  // Tests without a fixture of their own convert with the default.
+  settings.hideaddresses = 0;
 }
 
 TEST(make_mailto, FillsTheTemplate) {
