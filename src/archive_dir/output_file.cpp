@@ -275,12 +275,15 @@ new_file::~new_file() {
 }
 
 new_file::new_file(new_file&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), failure_(std::move(other.failure_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      failure_(std::move(other.failure_)) {}
 
 new_file& new_file::operator=(new_file&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
     failure_ = std::move(other.failure_);
   }
   return *this;
@@ -288,6 +291,7 @@ new_file& new_file::operator=(new_file&& other) noexcept {
 
 new_file new_file::create(const std::string& path) {
   new_file file;
+  file.path_ = path;
   file.fd_ = create_named(path);
   if (file.fd_ < 0) file.failure_ = write_failure_text(path);
   return file;
@@ -295,7 +299,8 @@ new_file new_file::create(const std::string& path) {
 
 int new_file::release() { return std::exchange(fd_, -1); }
 
-new_file_outcome fill_new_file(const std::string& path, new_file file, std::string_view contents) {
+new_file_outcome fill_new_file(new_file file, std::string_view contents) {
+  const std::string& path = file.path();
   new_file_outcome outcome;
   if (!file.created()) {
     outcome.failure = file.failure();
@@ -319,5 +324,5 @@ new_file_outcome fill_new_file(const std::string& path, new_file file, std::stri
 }
 
 new_file_outcome write_new_file(const std::string& path, std::string_view contents) {
-  return fill_new_file(path, new_file::create(path), contents);
+  return fill_new_file(new_file::create(path), contents);
 }

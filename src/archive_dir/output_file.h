@@ -126,23 +126,25 @@ class new_file {
   bool created() const { return fd_ >= 0; }
   // Gives up the descriptor to the caller, who closes it.
   int release();
+  const std::string& path() const { return path_; }
   const std::string& failure() const { return failure_; }
 
  private:
   int fd_ = -1;
+  std::string path_;
   std::string failure_;
 };
 
-// Writes `contents` into `file`, just created at `path`, gives it
-// settings.filemode and closes it. Gives the file's identity, or the
-// message output_file would end the run with: for a file that could not be
-// created (one already there included), or for one that could not be
-// written, which is removed.
-new_file_outcome fill_new_file(const std::string& path, new_file file, std::string_view contents);
+// Writes `contents` into `file`, just created, gives it settings.filemode
+// and closes it. Gives the file's identity, or the message output_file
+// would end the run with: for a file that could not be created (one
+// already there included), or for one that could not be written, which is
+// removed.
+new_file_outcome fill_new_file(new_file file, std::string_view contents);
 
 // Creates `path` under its own name with `contents` and settings.filemode,
 // as output_file does during a fresh build: fill_new_file of
-// new_file::create.
+// new_file::create(path).
 // REQUIRES: building_fresh(): nobody reads the folder yet.
 new_file_outcome write_new_file(const std::string& path, std::string_view contents);
 

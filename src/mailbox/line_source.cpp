@@ -14,14 +14,16 @@ line_source::line_source(int fd, std::size_t block_size)
 
 line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size)
     : line_source(fd, block_size) {
-  buffer_offset_ = start;
-  ranged_ = true;
-  range_end_ = start + length;
+  read_range(start, length);
 }
 
 line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
                          char* buffer)
     : fd_(fd), capacity_(block_size), buffer_(buffer) {
+  read_range(start, length);
+}
+
+void line_source::read_range(std::uint64_t start, std::uint64_t length) {
   buffer_offset_ = start;
   ranged_ = true;
   range_end_ = start + length;

@@ -89,6 +89,8 @@ class line_source {
   void append_input_bytes(const line_piece& piece, std::string& out) const;
 
  private:
+  // Makes the input the `length` bytes from `start` on.
+  void read_range(std::uint64_t start, std::uint64_t length);
   // Moves the unread bytes to the front and reads behind them; sets at_end_
   // when nothing more came.
   void refill();

@@ -521,13 +521,9 @@ bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_b
   constexpr std::uint64_t smallest_block = 4096;
   std::uint64_t block = std::clamp<std::uint64_t>(length + 1, smallest_block, default_read_block);
   // Each thread keeps its buffer from body to body, grown to the largest.
-  thread_local std::unique_ptr<char[]> buffer;
-  thread_local std::uint64_t capacity = 0;
-  if (capacity < block) {
-    buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(block));
-    capacity = block;
-  }
-  line_source input(fd, start, length, static_cast<std::size_t>(block), buffer.get());
+  thread_local std::vector<char> buffer;
+  if (buffer.size() < block) buffer.resize(static_cast<std::size_t>(block));
+  line_source input(fd, start, length, static_cast<std::size_t>(block), buffer.data());
   mailbox_reader reader(false, 0, input, false, &body);
   line_piece piece;
   while (input.next(piece)) reader.read_piece(piece);

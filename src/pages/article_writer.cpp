@@ -213,9 +213,8 @@ file_identity publish_page(const std::string& dir, std::int32_t n, const rendere
 // the page is written into it. A failure is noted in the page, whose
 // attachments are dropped once written.
 void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page, write_step step) {
-  std::string path = path_in_dir(dir, page_name(n));
   if (step == write_step::fill) {
-    if (!page.written) page.written = fill_new_file(path, std::move(page.file), page.text);
+    if (!page.written) page.written = fill_new_file(std::move(page.file), page.text);
     return;
   }
   for (const page_file& file : page.files) {
@@ -226,7 +225,7 @@ void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page,
     }
   }
   page.files.clear();
-  page.file = new_file::create(path);
+  page.file = new_file::create(path_in_dir(dir, page_name(n)));
 }
 
 }  // namespace

@@ -47,13 +47,8 @@ void print_progress(const char* format, int count) {
 
 message_fields fields_from_header_lines(std::span<const std::string_view> lines) {
   message_fields fields;
-  fields.fromdate = field_value(lines, 0, max_fromdate);
-  fields.date = field_value(lines, 1, max_date);
-  fields.name = field_value(lines, 2, max_name);
-  fields.email = field_value(lines, 3, max_email);
-  fields.subject = field_value(lines, 4, max_subject);
-  fields.msgid = field_value(lines, 5, max_msgid);
-  fields.inreplyto = field_value(lines, 6, max_inreplyto);
+  for (std::size_t k = 0; k < header_field_count; ++k)
+    fields.*header_field_members[k] = field_value(lines, k, header_field_bounds[k]);
   return fields;
 }
 
@@ -76,13 +71,11 @@ message_fields fields_from_page(std::string_view page) {
 }
 
 bool read_back_unchanged(const message_fields& fields) {
-  auto fits = [](const std::string& value, std::size_t bound) {
-    return value.size() <= bound && value.find('\n') == std::string::npos;
-  };
-  return fits(fields.fromdate, max_fromdate) && fits(fields.date, max_date) &&
-         fits(fields.name, max_name) && fits(fields.email, max_email) &&
-         fits(fields.subject, max_subject) && fits(fields.msgid, max_msgid) &&
-         fits(fields.inreplyto, max_inreplyto);
+  for (std::size_t k = 0; k < header_field_count; ++k) {
+    const std::string& value = fields.*header_field_members[k];
+    if (value.size() > header_field_bounds[k] || value.find('\n') != std::string::npos) return false;
+  }
+  return true;
 }
 
 namespace {

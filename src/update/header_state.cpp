@@ -24,15 +24,6 @@ constexpr std::size_t escape_growth = 5;
 // digits and their separators.
 constexpr std::size_t line_room = 14 * 21;
 
-// The field values in the order of the page's header lines.
-constexpr std::string message_fields::*field_members[header_field_count] = {
-    &message_fields::fromdate, &message_fields::date,    &message_fields::name,
-    &message_fields::email,    &message_fields::subject, &message_fields::msgid,
-    &message_fields::inreplyto};
-
-constexpr std::size_t field_bounds[header_field_count] = {max_fromdate, max_date,  max_name,     max_email,
-                                        max_subject,  max_msgid, max_inreplyto};
-
 // The length of escape_html(value).
 std::size_t escaped_size(std::string_view value) {
   constexpr std::size_t entity_growth_lt_gt = 3;  // "<" -> "&lt;"
@@ -122,7 +113,7 @@ bool header_state::parse() {
     for (std::size_t k = 0; k < header_field_count; ++k) {
       std::size_t length = 0;
       if (!read_number(text, at, length, k + 1 < header_field_count ? ' ' : '\n')) return false;
-      if (length > field_bounds[k] * escape_growth) return false;
+      if (length > header_field_bounds[k] * escape_growth) return false;
       e.lengths[k] = static_cast<std::uint16_t>(length);
       total += length;
     }
@@ -145,10 +136,10 @@ std::optional<message_fields> header_state::fields(std::int32_t n,
   message_fields fields;
   std::size_t at = found->offset;
   for (std::size_t k = 0; k < header_field_count; ++k) {
-    std::string& value = fields.*field_members[k];
+    std::string& value = fields.*header_field_members[k];
     value = unescape_html(std::string_view(text_).substr(at, found->lengths[k]));
     // A value no page can give: the page is read instead.
-    if (value.size() > field_bounds[k]) return std::nullopt;
+    if (value.size() > header_field_bounds[k]) return std::nullopt;
     at += found->lengths[k];
   }
   return fields;
@@ -179,10 +170,10 @@ void header_state_writer::add(std::int32_t n, const file_identity& identity,
   put(identity.uid, ' ');
   put(identity.gid, ' ');
   for (std::size_t k = 0; k < header_field_count; ++k)
-    put(escaped_size(fields.*field_members[k]), k + 1 < header_field_count ? ' ' : '\n');
+    put(escaped_size(fields.*header_field_members[k]), k + 1 < header_field_count ? ' ' : '\n');
   pending_.append(line, static_cast<std::size_t>(at - line));
   for (std::size_t k = 0; k < header_field_count; ++k)
-    append_escaped_html(pending_, fields.*field_members[k]);
+    append_escaped_html(pending_, fields.*header_field_members[k]);
   pending_ += '\n';
   ++pages_;
   if (pending_.size() >= flush_threshold) flush_words();

@@ -42,6 +42,15 @@ constexpr std::string_view header_state_name = "headers.state";
 // The number of header values listed per page.
 constexpr std::size_t header_field_count = 7;
 
+// The header values in the order of a page's header lines, and the bound
+// the store cuts each to.
+inline constexpr std::string message_fields::*header_field_members[header_field_count] = {
+    &message_fields::fromdate, &message_fields::date,    &message_fields::name,
+    &message_fields::email,    &message_fields::subject, &message_fields::msgid,
+    &message_fields::inreplyto};
+inline constexpr std::size_t header_field_bounds[header_field_count] = {
+    max_fromdate, max_date, max_name, max_email, max_subject, max_msgid, max_inreplyto};
+
 // The first line of a state file of the version written here.
 constexpr std::string_view header_state_version_line = "corvane header state 1\n";
 
