@@ -7,7 +7,10 @@ void list_by_author(std::string& out, const flush_hook& flush, const index_sourc
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
   std::string remembered;
-  for (const sort_node* node : *source->by_author) {
+  // Left unsorted, the order is sorted here, on the thread building it.
+  const std::vector<const sort_node*>& order =
+      source->by_author != nullptr ? *source->by_author : author_order();
+  for (const sort_node* node : order) {
     append_grouped_line(out, remembered, node->name, node->number, node->subject, node->date,
                         source->up);
     if (flush) flush(out);

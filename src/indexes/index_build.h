@@ -20,8 +20,9 @@ class index_build {
   // fatal_error when one cannot be opened) and starts `threads` threads
   // (at most four are used) that build them from `source`, each into its
   // own file in blocks as it grows.
-  // REQUIRES: the orders `source` names are computed, and the store does
-  // not change until publish() returns.
+  // REQUIRES: the orders `source` names are computed (those it leaves out
+  // are sorted by the thread building their index), and the store does not
+  // change until publish() returns.
   index_build(const std::string& dir, const std::string& label, const std::string& archives,
               const std::string& about, unsigned threads, index_source source);
   // Waits for the threads; publishes nothing unless publish() was called.

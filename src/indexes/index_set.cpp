@@ -62,8 +62,10 @@ void write_indexes(const std::string& dir, const std::string& label, const std::
 std::unique_ptr<index_build> start_store_indexes(const std::string& dir, const std::string& label,
                                                  const std::string& archives,
                                                  const std::string& about, unsigned workers) {
-  prepare_orders();
-  return std::make_unique<index_build>(dir, label, archives, about, workers, store_source());
+  // The date order is sorted here, as the date and thread indexes both
+  // read it; the threads building the subject and author indexes sort
+  // those orders themselves, beside the pages.
+  return std::make_unique<index_build>(dir, label, archives, about, workers, store_source(false));
 }
 
 void write_indexes(const std::string& dir, const std::string& label, const std::string& archives,

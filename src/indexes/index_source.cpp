@@ -2,11 +2,13 @@
 
 #include "settings/settings.h"
 
-index_source store_source() {
+index_source store_source(bool sort_names) {
   index_source source;
   source.by_date = &date_order(settings.reverse != 0);
-  source.by_subject = &subject_order();
-  source.by_author = &author_order();
+  if (sort_names) {
+    source.by_subject = &subject_order();
+    source.by_author = &author_order();
+  }
   source.replies_of = [](std::int32_t n) { return ::replies_of(n); };
   source.is_reply = [](std::int32_t n) { return ::is_reply(n); };
   source.fields_of = [](std::int32_t n) -> const message_fields* {

@@ -15,6 +15,8 @@ struct index_source {
   // The messages in the order of each index: by date as the date index
   // lists them (settings.reverse applied), by subject and by author.
   const std::vector<const sort_node*>* by_date = nullptr;
+  // Those by subject and author may be nullptr for the store's: the
+  // index lists then sort them on first use.
   const std::vector<const sort_node*>* by_subject = nullptr;
   const std::vector<const sort_node*>* by_author = nullptr;
   // The replies of a message in reply-list order, and whether a message
@@ -32,9 +34,11 @@ struct index_source {
   std::string up;
 };
 
-// The source of the whole store, in the orders it computes.
+// The source of the whole store, in the orders it computes. With
+// `sort_names` false, the author and subject orders are left to the index
+// lists, so that the threads building those two indexes each sort their own.
 // REQUIRES: the store is complete and threaded.
-index_source store_source();
+index_source store_source(bool sort_names = true);
 
 // A URL as a page in a volume's folder must write it: a relative URL (no
 // scheme, not starting with "/" or "#") gets `up` in front.

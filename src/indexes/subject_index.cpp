@@ -7,7 +7,10 @@ void list_by_subject(std::string& out, const flush_hook& flush, const index_sour
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
   std::string remembered;
-  for (const sort_node* node : *source->by_subject) {
+  // Left unsorted, the order is sorted here, on the thread building it.
+  const std::vector<const sort_node*>& order =
+      source->by_subject != nullptr ? *source->by_subject : subject_order();
+  for (const sort_node* node : order) {
     append_grouped_line(out, remembered, node->subject, node->number, node->name, node->date,
                         source->up);
     if (flush) flush(out);

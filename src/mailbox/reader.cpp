@@ -7,7 +7,6 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -666,14 +665,8 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     keep_mailbox_for_bodies(fd);
   else if (!from_stdin)
     ::close(fd);
-  // Threading walks only the date order: the subject and author orders,
-  // which the indexes need, are sorted beside it.
-  std::future<void> sorts;
-  if (!update && workers > 1) sorts = std::async(std::launch::async, [] {
-    subject_order();
-    author_order();
-  });
+  // Threading walks only the date order: the subject and author orders are
+  // sorted when the indexes are built.
   build_threads(settings.reverse != 0, update ? 1 : workers);
-  if (sorts.valid()) sorts.get();
   return read.left_out;
 }
