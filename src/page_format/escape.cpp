@@ -1,27 +1,36 @@
 #include "page_format/escape.h"
 
-#include <cstdint>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Page text is mostly plain: it is scanned eight bytes at a time, and only
-// a group that holds one of the three characters is looked at byte by byte.
-constexpr std::uint64_t low_bits = 0x0101010101010101;
-constexpr std::uint64_t high_bits = 0x8080808080808080;
+// Page text is mostly plain: it is scanned sixteen bytes at a time, and
+// only the places of the three characters are looked at one by one.
+constexpr std::size_t group_size = 16;
 
-// True when a byte of `group` equals `c`: the bytes equal to `c` become zero
-// after the exclusive or, and only a zero byte borrows into its high bit
-// without having had it set.
-constexpr bool holds_byte(std::uint64_t group, unsigned char c) {
-  std::uint64_t x = group ^ (low_bits * c);
-  return ((x - low_bits) & ~x & high_bits) != 0;
-}
-
-bool needs_escape(const char* group_start) {
-  std::uint64_t group;
-  std::memcpy(&group, group_start, sizeof group);
-  return holds_byte(group, '<') || holds_byte(group, '>') || holds_byte(group, '&');
+// A bit per byte of the group at `group`, set where the byte is "<", ">"
+// or "&" (the lowest bit for the first byte).
+unsigned special_bytes(const char* group) {
+#if defined(__SSE2__)
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+  __m128i less = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
+  __m128i greater = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'));
+  __m128i ampersand = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'));
+  __m128i hits = _mm_or_si128(_mm_or_si128(less, greater), ampersand);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  unsigned mask = 0;
+  for (std::size_t k = 0; k < group_size; ++k) {
+    char c = group[k];
+    if (c == '<' || c == '>' || c == '&') mask |= 1u << k;
+  }
+  return mask;
+#endif
 }
 
 std::string_view entity_for(char c) {
@@ -37,22 +46,26 @@ std::string_view entity_for(char c) {
 
 void append_escaped_html(std::string& out, std::string_view text) {
   // Runs of plain text go over in one piece.
+  const char* data = text.data();
   std::size_t plain = 0;
+  auto escape_at = [&](std::size_t at) {
+    out.append(data + plain, at - plain);
+    out += entity_for(data[at]);
+    plain = at + 1;
+  };
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.size() - i >= sizeof(std::uint64_t) && !needs_escape(text.data() + i)) {
-      i += sizeof(std::uint64_t);
-      continue;
-    }
-    std::string_view entity = entity_for(text[i]);
-    if (!entity.empty()) {
-      out.append(text.data() + plain, i - plain);
-      out += entity;
-      plain = i + 1;
-    }
-    ++i;
+  for (; text.size() - i >= group_size; i += group_size) {
+    for (unsigned mask = special_bytes(data + i); mask != 0; mask &= mask - 1)
+      escape_at(i + static_cast<std::size_t>(std::countr_zero(mask)));
   }
-  out.append(text.data() + plain, text.size() - plain);
+  if (i < text.size()) {
+    // The last bytes, padded with zeros to a whole group.
+    char last[group_size] = {};
+    std::memcpy(last, data + i, text.size() - i);
+    for (unsigned mask = special_bytes(last); mask != 0; mask &= mask - 1)
+      escape_at(i + static_cast<std::size_t>(std::countr_zero(mask)));
+  }
+  out.append(data + plain, text.size() - plain);
 }
 
 std::string escape_html(std::string_view text) {

@@ -26,13 +26,13 @@ TEST(escape_html, ThreeCharactersOnly) {
   EXPECT_EQ(escape_html(std::string("\0<\xff>", 4)), std::string("\0&lt;\xff&gt;", 10));
 }
 
-// Texts of every length around the eight-byte groups, the three characters
-// at every place, among bytes that differ from them in one bit.
+// Texts of every length up to several sixteen-byte groups, the three
+// characters at every place, among bytes that differ from them in one bit.
 TEST(escape_html, AgreesWithEscapingByHand) {
   std::mt19937 random(7);
   const std::string alphabet = std::string("<>&=.?|$\x80\xbc\xbe\xa6 aZ\n\0", 16);
   for (int round = 0; round < 20000; ++round) {
-    std::string text(random() % 40, ' ');
+    std::string text(random() % 72, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(escape_html(text), escaped_by_hand(text)) << text;
     std::string out = "kept";
