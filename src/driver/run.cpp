@@ -67,6 +67,14 @@ void add_to_search(std::int32_t first) {
   write_search_page(settings.dir, settings.label);
 }
 
+// Whether the header state needs the text of page n: a page heads with
+// its stored fields, and most are listed as they are, without reading the
+// page back.
+bool state_reads_page(std::int32_t n) {
+  const message_entry* message = fetch_message(n);
+  return message == nullptr || !read_back_unchanged(message->fields);
+}
+
 // A normal run of an archive cut into volumes.
 void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_map* threads) {
   std::vector<file_identity> identities;
@@ -114,17 +122,14 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                                   worker_count());
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
-                   // The page heads with the stored fields: most are listed
-                   // as they are, without reading the page back.
-                   const message_entry* message = fetch_message(n);
-                   if (message != nullptr && read_back_unchanged(message->fields))
-                     state.add(n, identity, message->fields);
-                   else
+                   if (state_reads_page(n))
                      state.add(n, identity, fields_from_page(page));
+                   else
+                     state.add(n, identity, fetch_message(n)->fields);
                  },
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.
-                 worker_count(), raw ? &threads : nullptr);
+                 worker_count(), raw ? &threads : nullptr, state_reads_page);
   write_index_pages(0, indexes.get());
   if (raw) write_thread_mailboxes(settings.dir, threads);
   if (settings.search != 0) write_whole_search(words);

@@ -304,7 +304,7 @@ std::string article_page(const message_entry& message, const std::string& label,
 
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
                     std::int32_t first, const page_published_hook& published, unsigned workers,
-                    const thread_map* threads) {
+                    const thread_map* threads, const page_text_wanted& wanted) {
   bool progress = settings.progress != 0;
   existing_pages existing(dir, overwrite == 0 &&
                                    store.last_message_number - first >= listing_threshold);
@@ -323,8 +323,9 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   };
   page_write write_new;
   if (workers_write)
-    write_new = [&dir](std::int32_t n, rendered_page& page, write_step step) {
+    write_new = [&dir, &wanted](std::int32_t n, rendered_page& page, write_step step) {
       write_new_page(dir, n, page, step);
+      if (step == write_step::fill && wanted && !wanted(n)) std::string().swap(page.text);
     };
   std::int32_t end = first;
   while (fetch_message(end) != nullptr) ++end;

@@ -25,6 +25,13 @@
 using page_published_hook =
     std::function<void(std::int32_t number, std::string_view page, const file_identity& identity)>;
 
+// Whether the hook reads the text of page `number`. A worker that wrote a
+// page whose text is not read drops it at once, on the thread that made it:
+// the memory is used again while it is still in the cache, and the thread
+// publishing the pages frees nothing of another's. The hook then gets an
+// empty text.
+using page_text_wanted = std::function<bool(std::int32_t number)>;
+
 // Writes the pages of messages `first`, `first`+1, ... up to the last
 // message of the store into `dir`. An existing page is left alone unless
 // `overwrite` is non-zero. With `overwrite` 0, store.last_message_number
@@ -37,11 +44,14 @@ using page_published_hook =
 // and this thread takes them in order. Either way the files, the progress
 // text and a failure (the first page in order that failed) come as with
 // one.
-// `threads` names each page's thread mailbox (see article_page).
-// REQUIRES: the store is read and threaded; `dir` exists.
+// `threads` names each page's thread mailbox (see article_page). With
+// `wanted`, pages written by workers keep their text only where it says so.
+// REQUIRES: the store is read and threaded; `dir` exists; `wanted` is safe
+// to call from several threads at once.
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
                     std::int32_t first, const page_published_hook& published = {},
-                    unsigned workers = 1, const thread_map* threads = nullptr);
+                    unsigned workers = 1, const thread_map* threads = nullptr,
+                    const page_text_wanted& wanted = {});
 
 // One link of a navigation block: the message it leads to and the name and
 // subject it shows.

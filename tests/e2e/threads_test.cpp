@@ -1,15 +1,19 @@
 // Runs with one thread and with several give the same archive, the same
 // progress text and, when a file cannot be written, the same failure.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/archive_tree.h"
 #include "support/run_binary.h"
+#include "support/state_check.h"
 #include "support/temp_dir.h"
+#include "update/header_state.h"
 
 namespace {
 
@@ -59,6 +63,18 @@ TEST(Threads, EveryThreadCountGivesTheSameArchiveAndProgress) {
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(substitute(run.out, {{dir, work.file("1")}}), single.out);
       EXPECT_EQ(compare_trees(work.file("1"), dir, {}), "");
+      // The header state, which the trees leave out, lists every page as
+      // reading it gives, whichever thread wrote it.
+      if (std::string(volume) == "0") {
+        // Pages written in the clock tick of the state file are not taken
+        // from it: the file is made a minute younger, so that every page is.
+        std::string state_file = dir + "/" + std::string(header_state_name);
+        struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, state_file.c_str(), later, 0), 0);
+        state_check state = check_header_state(dir);
+        EXPECT_EQ(state.faults, std::vector<std::string>{});
+        EXPECT_GT(state.trusted, 0u);
+      }
       for (const char* index : {"/1998/index.html", "/1998/thread.html", "/1998/subject.html",
                                 "/1998/author.html"})
         EXPECT_EQ(read_file(work.file("1") + index), read_file(dir + index)) << index;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_dir/files.h"
+#include "archive_dir/fresh_build.h"
 #include "archive_dir/page_names.h"
 #include "page_format/page_lines.h"
 #include "pages/page_fixture.h"
@@ -345,6 +347,27 @@ class many_pages_test : public page_test {
     finish();
   }
 };
+
+// Workers writing a folder built fresh keep a page's text for the hook
+// only where it is wanted; every file is written whole either way.
+TEST_F(many_pages_test, WorkersDropTheTextsNotWanted) {
+  std::string archive = out.file("archive");
+  std::string folder = begin_fresh_build(archive);
+  make_archive_dir(folder, false);
+  std::vector<std::string> texts(count, "none");
+  write_articles(
+      folder, "devel", 0, 0,
+      [&texts](std::int32_t n, std::string_view page, const file_identity&) {
+        texts[static_cast<std::size_t>(n)] = page;
+      },
+      2, nullptr, [](std::int32_t n) { return n % 3 == 0; });
+  finish_fresh_build();
+  for (int n = 0; n < count; ++n) {
+    std::string file = read_file(path_in_dir(archive, page_name(n)));
+    ASSERT_NE(file.find("<h1>topic " + std::to_string(n) + "</h1>"), std::string::npos) << n;
+    EXPECT_EQ(texts[static_cast<std::size_t>(n)], n % 3 == 0 ? file : "") << n;
+  }
+}
 
 TEST_F(many_pages_test, SkipsTheSamePagesAsAStatusCallWould) {
   write_file(out.file("0005.html"), "old page\n");
