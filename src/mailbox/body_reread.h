@@ -9,8 +9,10 @@
 // body the reader left in the mailbox file, the body read again from there.
 // The view of a body read again lives until the calling thread asks for
 // another message's body; asking again for the same message costs nothing.
-// Ends the run with "Couldn't read mail archive \"%s\"." when the mailbox
-// no longer holds the message (it was cut short meanwhile).
+// Bodies are read from the file a stretch at a time, the stretch starting
+// with the body asked for. Ends the run with "Couldn't read mail archive
+// \"%s\"." when the mailbox no longer holds the message (it was cut short
+// meanwhile) as its stretch is read.
 const message_body& body_of(const message_entry& message);
 
 #endif

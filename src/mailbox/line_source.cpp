@@ -23,6 +23,12 @@ line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std:
   read_range(start, length);
 }
 
+line_source::line_source(const char* bytes, std::uint64_t start, std::uint64_t length,
+                         std::size_t block_size, char* buffer)
+    : fd_(-1), capacity_(block_size), buffer_(buffer), memory_(bytes), range_start_(start) {
+  read_range(start, length);
+}
+
 void line_source::read_range(std::uint64_t start, std::uint64_t length) {
   buffer_offset_ = start;
   ranged_ = true;
@@ -127,6 +133,10 @@ ssize_t line_source::read_more() {
   std::uint64_t from = buffer_offset_ + end_;
   if (from >= range_end_) return 0;
   if (range_end_ - from < room) room = static_cast<std::size_t>(range_end_ - from);
+  if (memory_ != nullptr) {
+    std::memcpy(buffer_ + end_, memory_ + (from - range_start_), room);
+    return static_cast<ssize_t>(room);
+  }
   do {
     got = ::pread(fd_, buffer_ + end_, room, static_cast<off_t>(from));
   } while (got < 0 && errno == EINTR);

@@ -69,6 +69,12 @@ class line_source {
   line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
               char* buffer);
 
+  // The same for a range already in memory: `bytes` are the `length` bytes
+  // the input holds from `start` on. They are copied as they are read, and
+  // left as they are.
+  line_source(const char* bytes, std::uint64_t start, std::uint64_t length, std::size_t block_size,
+              char* buffer);
+
   // The next piece, or false at the end of the input. A read error ends the
   // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
@@ -107,6 +113,8 @@ class line_source {
   std::uint64_t buffer_offset_ = 0;        // where buffer_[0] stands in the input
   bool ranged_ = false;                    // reads a range with pread()
   std::uint64_t range_end_ = 0;            // with ranged_: where the range ends
+  const char* memory_ = nullptr;           // with ranged_: the range's bytes, when in memory
+  std::uint64_t range_start_ = 0;          // with memory_: where its first byte stands
   std::deque<std::uint64_t> nul_offsets_;  // NUL bytes read as "?" from the current piece on
   bool at_end_ = false;       // the input gave its last byte
   bool failed_ = false;       // a read failed

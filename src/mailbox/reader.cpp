@@ -610,13 +610,14 @@ read_outcome read_in_parts(int fd, std::uint64_t size, unsigned workers, bool de
 
 }  // namespace
 
-bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_builder& body) {
+bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder& body) {
+  std::uint64_t length = bytes.size();
   constexpr std::uint64_t smallest_block = 4096;
   std::uint64_t block = std::clamp<std::uint64_t>(length + 1, smallest_block, default_read_block);
   // Each thread keeps its buffer from body to body, grown to the largest.
   thread_local std::vector<char> buffer;
   if (buffer.size() < block) buffer.resize(static_cast<std::size_t>(block));
-  line_source input(fd, start, length, static_cast<std::size_t>(block), buffer.data());
+  line_source input(bytes.data(), start, length, static_cast<std::size_t>(block), buffer.data());
   mailbox_reader reader(false, 0, input, false, &body);
   line_piece piece;
   while (input.next(piece)) reader.read_piece(piece);

@@ -54,9 +54,9 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
                           std::uint64_t bodies_in_file_from = default_bodies_in_file_from,
                           unsigned workers = 1);
 
-// Reads again the message that lies in the `length` bytes of the file `fd`
-// from `start` on, as read_mailbox read it, and puts its body into `body`.
-// False when the bytes cannot be read or hold no whole message.
-bool read_message_body(int fd, std::uint64_t start, std::uint64_t length, body_builder& body);
+// Reads again the message whose bytes, read again from the mailbox file,
+// are `bytes` (from `start` on in the file), as read_mailbox read it, and
+// puts its body into `body`. False when they hold no whole message.
+bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder& body);
 
 #endif

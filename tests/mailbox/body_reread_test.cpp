@@ -67,6 +67,23 @@ TEST_F(BodyReread, BodiesReadAgainEqualTheKeptOnes) {
              "From b@x Mon Jan  6 09:00:00 1997\ninside\n\n\n"
              "From c@x Mon Jan  6 11:00:00 1997\r\nSubject: two\r\n\r\nbody\r\n\r\n");
   mailboxes.push_back(forwarded);
+  // Bodies are read again a stretch of the file at a time: many messages
+  // of many sizes, one longer than a stretch and one longer than a read
+  // block, with CR LF lines and NUL bytes.
+  std::string many = dir_.file("many");
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    std::string n = std::to_string(i);
+    std::string end = i % 5 == 0 ? "\r\n" : "\n";
+    text += "From u" + n + "@x.org Mon Jan  6 10:00:00 1997" + end + "Subject: m" + n + end + end;
+    std::size_t lines = i == 100 ? 2000 : i == 300 ? 50000 : static_cast<std::size_t>(i % 40);
+    for (std::size_t k = 0; k < lines; ++k)
+      text += "line " + std::to_string(k) + (k % 97 == 5 ? std::string("\0", 1) : "") +
+              " of message " + n + end;
+    text += end;
+  }
+  write_file(many, text);
+  mailboxes.push_back(many);
   for (int mime : {0, 1}) {
     settings.mime = mime;
     for (const std::string& path : mailboxes) {
