@@ -17,12 +17,6 @@ line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std:
   read_range(start, length);
 }
 
-line_source::line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
-                         char* buffer)
-    : fd_(fd), capacity_(block_size), buffer_(buffer) {
-  read_range(start, length);
-}
-
 line_source::line_source(const char* bytes, std::uint64_t start, std::uint64_t length,
                          std::size_t block_size, char* buffer)
     : fd_(-1), capacity_(block_size), buffer_(buffer), memory_(bytes), range_start_(start) {

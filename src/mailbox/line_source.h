@@ -64,14 +64,10 @@ class line_source {
   // REQUIRES: block_size > max_line_piece.
   line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size);
 
-  // The same, reading into `buffer`, which the caller keeps for the next
-  // range and which holds at least `block_size` bytes.
-  line_source(int fd, std::uint64_t start, std::uint64_t length, std::size_t block_size,
-              char* buffer);
-
   // The same for a range already in memory: `bytes` are the `length` bytes
-  // the input holds from `start` on. They are copied as they are read, and
-  // left as they are.
+  // the input holds from `start` on. They are copied as they are read into
+  // `buffer`, which the caller keeps for the next range and which holds at
+  // least `block_size` bytes, and are left as they are.
   line_source(const char* bytes, std::uint64_t start, std::uint64_t length, std::size_t block_size,
               char* buffer);
 
@@ -111,7 +107,7 @@ class line_source {
   std::size_t position_ = 0;  // first unread byte
   std::size_t end_ = 0;       // end of the bytes read
   std::uint64_t buffer_offset_ = 0;        // where buffer_[0] stands in the input
-  bool ranged_ = false;                    // reads a range with pread()
+  bool ranged_ = false;                    // reads a range: with pread(), or from memory_
   std::uint64_t range_end_ = 0;            // with ranged_: where the range ends
   const char* memory_ = nullptr;           // with ranged_: the range's bytes, when in memory
   std::uint64_t range_start_ = 0;          // with memory_: where its first byte stands
