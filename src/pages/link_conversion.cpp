@@ -33,11 +33,17 @@ constexpr byte_set url_end_chars(" )>&\n\",][\t\\");
 constexpr byte_set address_start_delimiters(" ,;<(\t=");
 constexpr byte_set address_end_chars(" )>&\n\",][=\t");
 
-// Whether `text` holds one of url_schemes: all but two end in "://".
+// Whether `text` holds one of url_schemes: all but two end in "://", and
+// every one has a colon, so only the colons of the text are looked at.
 bool holds_scheme(std::string_view text) {
-  if (text.find(':') == std::string_view::npos) return false;
-  return text.find("://") != std::string_view::npos || text.find("news:") != std::string_view::npos ||
-         text.find("mailto:") != std::string_view::npos;
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view before = text.substr(0, colon);
+    if (text.substr(colon + 1).starts_with("//") || before.ends_with("news") ||
+        before.ends_with("mailto"))
+      return true;
+  }
+  return false;
 }
 
 // The length of the link target starting at `start`: up to the first

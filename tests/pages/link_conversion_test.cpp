@@ -55,6 +55,9 @@ TEST(convert_line, LinksUrls) {
        link("gopher://g/") + " " + link("file://f/") + " " + link("wais://w/") + " " +
            link("telnet://t/") + " " + link("news:n.x") + "\n"},
       {"news alone", "read news:comp.lang.c\n", "read " + link("news:comp.lang.c") + "\n"},
+      {"schemes after other colons", "at 10:23: http://a.org/ Re: news:a.b to: mailto:c\n",
+       "at 10:23: " + link("http://a.org/") + " Re: " + link("news:a.b") + " to: " +
+           link("mailto:c") + "\n"},
       {"schemes are case-sensitive", "HTTP://a.org/\n", "HTTP://a.org/\n"},
       {"later schemes search the linked text", "x http://h/news:y\n",
        "x <a href=\"http://h/<a href=\"news:y\">news:y</a>\">http://h/news:y</a>\n"},
