@@ -24,20 +24,6 @@ constexpr std::size_t escape_growth = 5;
 // digits and their separators.
 constexpr std::size_t line_room = 14 * 21;
 
-// The length of escape_html(value).
-std::size_t escaped_size(std::string_view value) {
-  constexpr std::size_t entity_growth_lt_gt = 3;  // "<" -> "&lt;"
-  constexpr std::size_t entity_growth_amp = 4;    // "&" -> "&amp;"
-  std::size_t size = value.size();
-  for (char c : value) {
-    if (c == '<' || c == '>')
-      size += entity_growth_lt_gt;
-    else if (c == '&')
-      size += entity_growth_amp;
-  }
-  return size;
-}
-
 // Reads one number and the blank or line end behind it from `text` at
 // `at`; false when there is none or another character follows.
 template <typename number>
@@ -169,11 +155,15 @@ void header_state_writer::add(std::int32_t n, const file_identity& identity,
   put(identity.mode, ' ');
   put(identity.uid, ' ');
   put(identity.gid, ' ');
-  for (std::size_t k = 0; k < header_field_count; ++k)
-    put(escaped_size(fields.*header_field_members[k]), k + 1 < header_field_count ? ' ' : '\n');
+  // The values are escaped first: the numbers line gives their lengths.
+  values_.clear();
+  for (std::size_t k = 0; k < header_field_count; ++k) {
+    std::size_t before = values_.size();
+    append_escaped_html(values_, fields.*header_field_members[k]);
+    put(values_.size() - before, k + 1 < header_field_count ? ' ' : '\n');
+  }
   pending_.append(line, static_cast<std::size_t>(at - line));
-  for (std::size_t k = 0; k < header_field_count; ++k)
-    append_escaped_html(pending_, fields.*header_field_members[k]);
+  pending_ += values_;
   pending_ += '\n';
   ++pages_;
   if (pending_.size() >= flush_threshold) flush_words();

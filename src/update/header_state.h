@@ -111,6 +111,7 @@ class header_state_writer {
 
   output_file file_;
   std::string pending_;
+  std::string values_;  // the escaped values of the page being added
   std::uint64_t checksum_;
   std::size_t pages_ = 0;
 };
