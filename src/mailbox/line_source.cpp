@@ -90,6 +90,39 @@ bool line_source::next(line_piece& piece) {
   }
 }
 
+bool line_source::skip_lines(line_piece& last) {
+  if (!line_start_ || ends_ == line_ends::undecided) return false;
+  char* line = buffer_ + position_;
+  char* end = buffer_ + end_;
+  char* last_line = nullptr;
+  char* last_newline = nullptr;
+  while (static_cast<std::size_t>(end - line) >= separator_start.size() &&
+         std::memcmp(line, separator_start.data(), separator_start.size()) != 0) {
+    char* newline = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    if (newline == nullptr) break;
+    last_line = line;
+    last_newline = newline;
+    line = newline + 1;
+  }
+  if (last_line == nullptr) return false;
+  // The last piece of the line: what is left after its whole 999-byte
+  // pieces (counted without a carriage return that is dropped), and the
+  // newline.
+  std::size_t text = static_cast<std::size_t>(last_newline - last_line);
+  bool dropped_cr = ends_ == line_ends::crlf && text > 0 && last_newline[-1] == '\r';
+  if (dropped_cr) --text;
+  std::size_t tail = text % max_line_piece;
+  char* piece_start = last_line + (text - tail);
+  // As next() does: the newline takes the carriage return's place.
+  piece_start[tail] = '\n';
+  last.text = std::string_view(piece_start, tail + 1);
+  last.starts_line = piece_start == last_line;
+  last.dropped_cr = dropped_cr;
+  last.offset = buffer_offset_ + static_cast<std::uint64_t>(piece_start - buffer_);
+  position_ = static_cast<std::size_t>(last_newline + 1 - buffer_);
+  return true;
+}
+
 void line_source::refill() {
   std::size_t unread = end_ - position_;
   std::memmove(buffer_, buffer_ + position_, unread);

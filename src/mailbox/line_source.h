@@ -75,6 +75,15 @@ class line_source {
   // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
 
+  // Passes over whole lines without giving them as pieces, from the start
+  // of a line up to the next line that begins with separator_start, or up
+  // to what the bytes read so far hold; later lines are left to next().
+  // `last` becomes the last piece of the last line passed over, as next()
+  // would have given it. False, with nothing passed over, when no whole line
+  // could be: inside a line, before the first line end, at a line that
+  // begins with separator_start, or where too few bytes are read to tell.
+  bool skip_lines(line_piece& last);
+
   // True when reading stopped on an error rather than at the end of input
   // (a directory given as the mailbox, an I/O error).
   bool failed() const { return failed_; }

@@ -142,6 +142,15 @@ class mailbox_reader {
   }
 
   void read_piece(const line_piece& piece);
+  // Whether the lines coming now may be passed over in bulk: body lines of
+  // a body left in the file, which only a separator line among them
+  // changes anything for.
+  bool passes_over_lines() const {
+    return !in_header_ && defer_bodies_ && !raw_ && capture_ == nullptr;
+  }
+  // Takes note of lines passed over, `last` the last piece of them; none
+  // began with a separator line.
+  void passed_over(const line_piece& last);
   // Completes the last message, if its header block was ended; says
   // whether there was one.
   bool finish();
@@ -221,6 +230,21 @@ void mailbox_reader::read_piece(const line_piece& piece) {
   if (raw_) keep_input_bytes(piece);
   took_separator_ = false;
   input_end_ = piece.offset + piece.text.size() + (piece.dropped_cr ? 1 : 0);
+}
+
+void mailbox_reader::passed_over(const line_piece& last) {
+  previous_.assign(last.text);
+  took_separator_ = false;
+  input_end_ = last.offset + last.text.size() + (last.dropped_cr ? 1 : 0);
+}
+
+// Reads the whole of `input` with `reader`.
+void read_all(line_source& input, mailbox_reader& reader) {
+  line_piece piece;
+  while (input.next(piece)) {
+    reader.read_piece(piece);
+    if (reader.passes_over_lines() && input.skip_lines(piece)) reader.passed_over(piece);
+  }
 }
 
 // Every byte of the input from a message's separator line to the next one
@@ -439,8 +463,7 @@ struct read_outcome {
 read_outcome read_whole(int fd, bool update, bool defer) {
   line_source input(fd);
   mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer);
-  line_piece piece;
-  while (input.next(piece)) reader.read_piece(piece);
+  read_all(input, reader);
   if (input.failed()) return {0, 0, true};
   reader.finish();
   return {reader.next_number(), reader.left_out(), false};
@@ -469,8 +492,7 @@ void read_part(int fd, bool defer, mailbox_part& part) {
   try {
     line_source input(fd, part.start, part.length, default_read_block);
     mailbox_reader reader(false, 0, input, defer, nullptr, &part.messages, &part.arena);
-    line_piece piece;
-    while (input.next(piece)) reader.read_piece(piece);
+    read_all(input, reader);
     part.failed = input.failed();
     if (!part.failed) part.ends_in_message = reader.finish();
   } catch (...) {
@@ -619,8 +641,7 @@ bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder
   if (buffer.size() < block) buffer.resize(static_cast<std::size_t>(block));
   line_source input(bytes.data(), start, length, static_cast<std::size_t>(block), buffer.data());
   mailbox_reader reader(false, 0, input, false, &body);
-  line_piece piece;
-  while (input.next(piece)) reader.read_piece(piece);
+  read_all(input, reader);
   if (input.failed()) return false;
   reader.finish();
   return reader.captured_one();

@@ -65,7 +65,16 @@ TEST_F(BodyReread, BodiesReadAgainEqualTheKeptOnes) {
   write_file(forwarded,
              "From a@x Mon Jan  6 10:00:00 1997\nSubject: one\n\nForwarded message:\n"
              "From b@x Mon Jan  6 09:00:00 1997\ninside\n\n\n"
-             "From c@x Mon Jan  6 11:00:00 1997\r\nSubject: two\r\n\r\nbody\r\n\r\n");
+             "From c@x Mon Jan  6 11:00:00 1997\r\nSubject: two\r\n\r\nbody\r\n\r\n"
+             // Only the last piece of a long line counts as the line before
+             // a separator line.
+             "Forwarded message:" + std::string(990, 'x') + "\r\n"
+             "From d@x Mon Jan  6 12:00:00 1997\r\nSubject: three\r\n\r\n" +
+                 std::string(981, 'y') + "Forwarded message:\r\n"
+             "From e@x Mon Jan  6 13:00:00 1997\nSubject: four\n\n" + std::string(981, 'y') +
+                 "Forwarded message:\n"
+             "From f@x Mon Jan  6 14:00:00 1997\nSubject: five\n\nForwarded message:\r\n"
+             "From g@x Mon Jan  6 15:00:00 1997\nSubject: six\n\nend\n");
   mailboxes.push_back(forwarded);
   // Bodies are read again a stretch of the file at a time: many messages
   // of many sizes, one longer than a stretch and one longer than a read

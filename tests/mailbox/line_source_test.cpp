@@ -311,3 +311,70 @@ TEST(LineSource, GivesBackTheBytesOfRandomInput) {
     }
   }
 }
+
+namespace {
+
+// The pieces of an input as "offset flags text" records. With `skipping`,
+// lines are passed over wherever skip_lines() allows after a piece, and
+// only the last piece it reports stands for them, marked "S".
+std::vector<std::string> piece_records(const std::string& content, std::size_t block,
+                                       bool skipping) {
+  scoped_temp_dir dir;
+  write_file(dir.file("mbox"), content);
+  int fd = ::open(dir.file("mbox").c_str(), O_RDONLY);
+  line_source source(fd, block);
+  std::vector<std::string> records;
+  auto record = [&records](const line_piece& piece, const char* mark) {
+    records.push_back(std::string(mark) + std::to_string(piece.offset) + " " +
+                      (piece.starts_line ? "+" : "-") + (piece.dropped_cr ? "r " : " ") +
+                      std::string(piece.text));
+  };
+  line_piece piece;
+  while (source.next(piece)) {
+    record(piece, "");
+    if (skipping && source.skip_lines(piece)) record(piece, "S");
+  }
+  ::close(fd);
+  return records;
+}
+
+}  // namespace
+
+// Lines passed over end with the piece next() would have given last, and
+// reading goes on after them as it would have: lines that begin with
+// "From " are never passed over, so the line ends they decide stay the same.
+TEST(LineSource, SkippedLinesEndWithThePieceNextGives) {
+  std::mt19937 random(20261218);
+  int skipped = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::string input = round % 2 == 0 ? "From x\r\n" : "From x\n";
+    for (int part = 0; part < 4; ++part) {
+      input += random_lines(random);
+      input += random() % 2 == 0 ? "\nFrom y\r\n" : "\nFrom y\n";
+    }
+    for (char& c : input)
+      if (random() % 300 == 0) c = '\0';
+    for (std::size_t block : block_sizes) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << block);
+      std::vector<std::string> all = piece_records(input, block, false);
+      std::vector<std::string> with_skips = piece_records(input, block, true);
+      std::size_t at = 0;
+      for (const std::string& seen : with_skips) {
+        bool skip = seen.front() == 'S';
+        std::string piece = skip ? seen.substr(1) : seen;
+        // Pieces passed over lie between; none begins a line with "From ".
+        while (at < all.size() && all[at] != piece) {
+          EXPECT_TRUE(skip) << all[at];
+          EXPECT_EQ(all[at].find(" + From "), std::string::npos) << all[at];
+          EXPECT_EQ(all[at].find(" +r From "), std::string::npos) << all[at];
+          ++at;
+        }
+        ASSERT_LT(at, all.size()) << "not a piece next() gives: " << piece;
+        ++at;
+        skipped += skip ? 1 : 0;
+      }
+      EXPECT_EQ(at, all.size());
+    }
+  }
+  EXPECT_GT(skipped, 100);
+}
