@@ -10,6 +10,7 @@
 #include "dates/date_conversion.h"
 #include "store/store.h"
 #include "store/store_state.h"
+#include "store/text_index.h"
 
 namespace {
 
@@ -52,20 +53,36 @@ std::vector<folded_key> fold_keys(const std::deque<sort_node>& nodes,
 }
 
 // A later node with an equal key lands left of every earlier one, so equal
-// keys walk latest first.
+// keys walk latest first. Many nodes share a key (the replies of a thread,
+// the messages of one author): only the distinct keys are sorted, and the
+// nodes of each key follow in rank order.
 void sort_latest_first(const std::deque<sort_node>& nodes, std::vector<const sort_node*>& order,
                        const std::string_view sort_node::*key) {
   std::string buffer;
   std::vector<folded_key> keys = fold_keys(nodes, key, buffer);
   std::string_view folded(buffer);
-  std::sort(keys.begin(), keys.end(), [folded](const folded_key& a, const folded_key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    int order = folded.substr(a.offset, a.length).compare(folded.substr(b.offset, b.length));
-    return order != 0 ? order < 0 : a.rank < b.rank;
+  auto text = [folded](const folded_key& k) { return folded.substr(k.offset, k.length); };
+  text_index distinct;
+  std::vector<std::uint32_t> key_ids(keys.size());
+  std::vector<folded_key> firsts;  // the first node of each distinct key, its id as rank
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    bool added = false;
+    key_ids[i] = distinct.insert(text(keys[i]), added);
+    if (!added) continue;
+    firsts.push_back(keys[i]);
+    firsts.back().rank = key_ids[i];
+  }
+  std::sort(firsts.begin(), firsts.end(), [&text](const folded_key& a, const folded_key& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : text(a) < text(b);
   });
-  order.clear();
-  order.reserve(keys.size());
-  for (const folded_key& k : keys) order.push_back(&nodes[nodes.size() - 1 - k.rank]);
+  // Where the nodes of each key begin in the order.
+  std::vector<std::uint32_t> next(firsts.size(), 0);
+  for (std::uint32_t id : key_ids) ++next[id];
+  std::uint32_t at = 0;
+  for (const folded_key& first : firsts) at += std::exchange(next[first.rank], at);
+  order.assign(keys.size(), nullptr);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    order[next[key_ids[i]]++] = &nodes[nodes.size() - 1 - keys[i].rank];
 }
 
 void note_seconds(std::int64_t seconds) {
