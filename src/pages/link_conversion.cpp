@@ -33,8 +33,28 @@ constexpr byte_set url_end_chars(" )>&\n\",][\t\\");
 constexpr byte_set address_start_delimiters(" ,;<(\t=");
 constexpr byte_set address_end_chars(" )>&\n\",][=\t");
 
-// Whether `text` holds one of url_schemes: all but two end in "://", and
-// every one has a colon, so only the colons of the text are looked at.
+// The url_schemes that `text` holds, a bit each (bit k for url_schemes[k]).
+// Every scheme has a colon, so only the colons of the text are looked at.
+unsigned schemes_held(std::string_view text) {
+  unsigned held = 0;
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view through = text.substr(0, colon + 1);
+    bool slashes = text.substr(colon + 1).starts_with("//");
+    for (std::size_t k = 0; k < url_schemes.size(); ++k) {
+      std::string_view scheme = url_schemes[k];
+      // "http://" is found where "http:" ends a text followed by "//".
+      bool ends_in_slashes = scheme.ends_with("//");
+      if (ends_in_slashes && !slashes) continue;
+      if (through.ends_with(scheme.substr(0, scheme.size() - (ends_in_slashes ? 2 : 0))))
+        held |= 1u << k;
+    }
+  }
+  return held;
+}
+
+// Whether `text` holds one of url_schemes: all but two end in "://". Most
+// lines with a colon hold none, so this asks less than schemes_held().
 bool holds_scheme(std::string_view text) {
   for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
        colon = text.find(':', colon + 1)) {
@@ -199,14 +219,18 @@ void append_conversion(std::string& out, std::string_view line, std::string_view
   text.clear();
   append_shown_escaped(text, line);
   // A line without a scheme (most lines with a colon) has no link to make.
-  if (holds_scheme(text)) {
+  // Linking copies a URL but makes no scheme that was not there, so only
+  // the schemes held before the first link are looked for.
+  if (unsigned held = schemes_held(text); held != 0) {
     // Hidden addresses get no mail links, neither from "mailto:" nor made.
     bool hide = settings.hideaddresses != 0;
-    for (std::string_view scheme : url_schemes) {
+    for (std::size_t k = 0; k < url_schemes.size(); ++k) {
+      std::string_view scheme = url_schemes[k];
       if (hide && scheme == "mailto:") {
         out += text;
         return;
       }
+      if ((held & (1u << k)) == 0) continue;
       std::size_t start = text.find(scheme);
       if (start == std::string::npos) continue;
       std::size_t length = target_length(text, start, url_end_chars);
