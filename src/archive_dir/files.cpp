@@ -70,8 +70,12 @@ void make_archive_dir(const std::string& dir, bool announce) {
 }
 
 std::string path_in_dir(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path += dir;
+  if (dir.empty() || dir.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {

@@ -83,7 +83,11 @@ bool line_source::next(line_piece& piece) {
     piece.dropped_cr = consumed > length;
     piece.offset = buffer_offset_ + position_;
     // NUL bytes of earlier pieces are of no more use.
-    while (!nul_offsets_.empty() && nul_offsets_.front() < piece.offset) nul_offsets_.pop_front();
+    while (nul_first_ < nul_offsets_.size() && nul_offsets_[nul_first_] < piece.offset) ++nul_first_;
+    if (nul_first_ == nul_offsets_.size()) {
+      nul_offsets_.clear();
+      nul_first_ = 0;
+    }
     line_start_ = ends_line;
     position_ += consumed;
     return true;
@@ -181,7 +185,8 @@ void line_source::append_input_bytes(const line_piece& piece, std::string& out) 
     out += piece.text;
   }
   std::uint64_t end = piece.offset + (out.size() - base);
-  for (std::uint64_t nul : nul_offsets_) {
+  for (std::size_t k = nul_first_; k < nul_offsets_.size(); ++k) {
+    std::uint64_t nul = nul_offsets_[k];
     if (nul >= end) break;
     if (nul >= piece.offset) out[base + static_cast<std::size_t>(nul - piece.offset)] = '\0';
   }

@@ -28,10 +28,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/body.h"
 
@@ -120,7 +120,10 @@ class line_source {
   std::uint64_t range_end_ = 0;            // with ranged_: where the range ends
   const char* memory_ = nullptr;           // with ranged_: the range's bytes, when in memory
   std::uint64_t range_start_ = 0;          // with memory_: where its first byte stands
-  std::deque<std::uint64_t> nul_offsets_;  // NUL bytes read as "?" from the current piece on
+  // NUL bytes read as "?", from nul_first_ on those of the current piece
+  // and later ones. (A vector: a deque would allocate for every source.)
+  std::vector<std::uint64_t> nul_offsets_;
+  std::size_t nul_first_ = 0;
   bool at_end_ = false;       // the input gave its last byte
   bool failed_ = false;       // a read failed
   bool line_start_ = true;    // the next piece begins a physical line

@@ -182,9 +182,10 @@ class existing_pages {
   existing_pages(const std::string& dir, bool list_once)
       : listed_(list_once), names_(list_once ? directory_names(dir) : std::vector<std::string>{}) {}
 
-  bool has(const std::string& path, const std::string& name) const {
+  // Whether `dir` holds the page `name`.
+  bool has(const std::string& dir, const std::string& name) const {
     if (listed_ && !std::binary_search(names_.begin(), names_.end(), name)) return false;
-    return is_regular_file(path);
+    return is_regular_file(path_in_dir(dir, name));
   }
 
  private:
@@ -316,7 +317,7 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
   // Page n and its attachments, or nullopt for an existing page left alone.
   auto render = [&](std::int32_t n) -> std::optional<rendered_page> {
     std::string name = page_name(n);
-    if (overwrite == 0 && existing.has(path_in_dir(dir, name), name)) return std::nullopt;
+    if (overwrite == 0 && existing.has(dir, name)) return std::nullopt;
     rendered_page page;
     page.text = article_page(*fetch_message(n), label, &page.files, threads);
     return page;
