@@ -79,7 +79,11 @@ void sort_latest_first(const std::deque<sort_node>& nodes, std::vector<const sor
   std::vector<std::uint32_t> next(firsts.size(), 0);
   for (std::uint32_t id : key_ids) ++next[id];
   std::uint32_t at = 0;
-  for (const folded_key& first : firsts) at += std::exchange(next[first.rank], at);
+  for (const folded_key& first : firsts) {
+    std::uint32_t count = next[first.rank];
+    next[first.rank] = at;
+    at += count;
+  }
   order.assign(keys.size(), nullptr);
   for (std::size_t i = 0; i < keys.size(); ++i)
     order[next[key_ids[i]]++] = &nodes[nodes.size() - 1 - keys[i].rank];
