@@ -49,13 +49,21 @@ std::string_view rest_of_line(std::string_view text, size_type at) {
   return text.substr(0, text.find('\n'));
 }
 
+// Whether `c` is one of the few characters of `stops`.
+bool is_stop(char c, std::string_view stops) {
+  for (char stop : stops)
+    if (c == stop) return true;
+  return false;
+}
+
 // Takes characters from `at` until one of `stops`, the end of the text or
 // `limit` characters taken. `stopped_at` is the position where taking ended.
 std::string take_until(std::string_view text, size_type at, std::string_view stops,
                        size_type limit, size_type& stopped_at) {
   at = std::min(at, text.size());
+  size_type last = at + std::min(limit, text.size() - at);
   size_type end = at;
-  while (end < text.size() && end - at < limit && stops.find(text[end]) == none) ++end;
+  while (end < last && !is_stop(text[end], stops)) ++end;
   stopped_at = end;
   return std::string(text.substr(at, end - at));
 }
@@ -69,11 +77,13 @@ std::string take_until(std::string_view text, size_type at, std::string_view sto
 // Takes the text after the first "<" up to ">", the newline or the end,
 // leaving out every backslash; at most `limit` characters are kept.
 std::string bracketed_without_backslashes(std::string_view line, size_type limit) {
+  size_type at = line.find('<') + 1;
+  size_type end = std::min({line.find('>', at), line.find('\n', at), line.size()});
   std::string result;
-  for (size_type at = line.find('<') + 1; at < line.size() && result.size() < limit; ++at) {
-    char c = line[at];
-    if (c == '>' || c == '\n') break;
-    if (c != '\\') result += c;
+  while (at < end && result.size() < limit) {
+    size_type piece_end = std::min(line.find('\\', at), end);
+    result.append(line.substr(at, std::min(piece_end - at, limit - result.size())));
+    at = piece_end + 1;
   }
   return result;
 }

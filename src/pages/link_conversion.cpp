@@ -1,5 +1,6 @@
 #include "pages/link_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -279,6 +280,17 @@ void append_converted_line(std::string& out, std::string_view line, std::string_
 
 std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
                         std::string_view subject) {
+  // The usual case: the built-in template and an address that holds
+  // nothing the steps below replace. The steps would only cut the URL.
+  bool plain = std::none_of(to.begin(), to.end(),
+                            [](char c) { return c == '$' || c == ' ' || c == '"'; });
+  if (plain && url_template == mail_link_template) {
+    static_assert(mail_link_template == "mailto:$TO");
+    std::string url = "mailto:";
+    url += to;
+    if (url.size() > max_replaced_text) url.resize(max_replaced_text);
+    return url;
+  }
   std::string url = replace_all(url_template, "$TO", to);
   replace_all_in(url, "$ID", id);
   if (url.find("$SUBJECT") != std::string::npos) {

@@ -248,6 +248,11 @@ TEST(make_mailto, FillsTheTemplate) {
       {"all placeholders", "mailto:$TO?id=$ID&s=$SUBJECT", "a@b.c", "i d", "Q",
        "mailto:a@b.c?id=i%20d&s=Re:%20Q"},
       {"a placeholder inside a value", "mailto:$TO", "$ID$SUBJECT", "7", "Q", "mailto:7Re:%20Q"},
+      {"a dollar that starts no placeholder", "mailto:$TO", "a$b@x", "7", "Q", "mailto:a$b@x"},
+      {"a long address cut", "mailto:$TO", std::string(1000, 'a'), "i", "Q",
+       "mailto:" + std::string(992, 'a')},
+      {"a long address cut after its blanks are encoded", "mailto:$TO",
+       " " + std::string(1000, 'a'), "i", "Q", "mailto:%20" + std::string(989, 'a')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
