@@ -8,19 +8,19 @@ namespace {
 // Pages a worker may render ahead of the one the caller waits for, per
 // worker: enough to keep them busy while a page is published, little
 // enough to bound the memory the texts take.
-constexpr std::size_t window_per_worker = 64;
+constexpr std::size_t window_per_worker = 256;
 // A worker that found the window full sleeps until this share of it is
 // free again, and is woken once for that rather than for every page taken:
 // waking a thread costs more than rendering a short page.
 constexpr std::size_t refill_share = 4;
 // A caller that finds its page not ready waits until this many pages after
 // it are ready too. Less than the window, which holds them all.
-constexpr std::int32_t wait_batch = 48;
+constexpr std::int32_t wait_batch = 192;
 // A worker that writes the pages it rendered writes them in batches: once
 // it holds this many, if no other worker is writing, and at the latest once
 // it holds the most. Both well below the window, which holds them all.
-constexpr std::size_t batch_least = 8;
-constexpr std::size_t batch_most = 24;
+constexpr std::size_t batch_least = 32;
+constexpr std::size_t batch_most = 96;
 
 }  // namespace
 

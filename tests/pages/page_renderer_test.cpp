@@ -50,8 +50,9 @@ page_write logged_writer(write_log& log) {
 }
 
 TEST(PageRenderer, PagesComeInOrderWithEveryThreadCount) {
+  // Enough pages to go round the window several times with seven workers.
   constexpr std::int32_t first = 3;
-  constexpr std::int32_t end = 700;
+  constexpr std::int32_t end = 4000;
   for (unsigned workers : {1u, 2u, 7u}) {
     SCOPED_TRACE(workers);
     page_renderer ahead(first, end, workers, numbered_pages(5));
@@ -67,7 +68,7 @@ TEST(PageRenderer, PagesComeInOrderWithEveryThreadCount) {
 }
 
 TEST(PageRenderer, WorkersCreateOneAtATimeAndFillEachPageOnce) {
-  constexpr std::int32_t end = 900;
+  constexpr std::int32_t end = 4000;
   for (unsigned workers : {2u, 3u, 7u}) {
     SCOPED_TRACE(workers);
     write_log log;
