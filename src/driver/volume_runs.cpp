@@ -165,26 +165,27 @@ std::vector<volume_member> volume_members(const volume_catalog& catalog, const v
   return members;
 }
 
-std::optional<navigation_link> view_link(const archive_view& view, std::int32_t n,
-                                         bool maybe = false) {
+std::optional<navigation_link> view_link(const archive_view& view, navigation_links& links,
+                                         std::int32_t n, bool maybe = false) {
   std::optional<message_fields> fields = view.fields(n);
   if (!fields) return std::nullopt;
-  return navigation_link{n, fields->name, fields->subject, maybe};
+  return links.keep_link(n, std::move(*fields), maybe);
 }
 
 navigation_links new_page_links(const archive_view& view, std::int32_t n,
                                 const message_fields& fields) {
   navigation_links links;
-  links.previous = view_link(view, n - 1);
+  links.previous = view_link(view, links, n - 1);
   if (!fields.inreplyto.empty()) {
     bool maybe = false;
     std::int32_t answered = view.find(fields.inreplyto, maybe);
-    if (answered >= 0) links.answered = view_link(view, answered, maybe);
+    if (answered >= 0) links.answered = view_link(view, links, answered, maybe);
   }
   std::int32_t next = view.next_in_thread(n);
-  if (next >= 0) links.next_in_thread = view_link(view, next);
+  if (next >= 0) links.next_in_thread = view_link(view, links, next);
   for (const reply_link& reply : view.replies_of(n))
-    if (std::optional<navigation_link> link = view_link(view, reply.frommsgnum, reply.maybereply))
+    if (std::optional<navigation_link> link =
+            view_link(view, links, reply.frommsgnum, reply.maybereply))
       links.replies.push_back(*link);
   return links;
 }

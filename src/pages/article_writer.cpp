@@ -231,6 +231,11 @@ void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page,
 
 }  // namespace
 
+navigation_link navigation_links::keep_link(std::int32_t n, message_fields fields, bool maybe) {
+  const message_fields& held = kept.emplace_back(std::move(fields));
+  return navigation_link{n, held.name, held.subject, maybe};
+}
+
 navigation_links store_navigation(std::int32_t n, const message_fields& fields) {
   navigation_links links;
   links.next = stored_link(n + 1);
@@ -275,8 +280,9 @@ std::string article_page(const message_entry& message, const std::string& label,
   if (theme) append_nav_start(out, "Messages near this one");
   out += "<ul>\n";
   append_index_links(out, message.number, volume_folder_of(fields));
-  std::string navigation = navigation_block(
-      links != nullptr ? *links : store_navigation(message.number, fields));
+  std::string navigation = links != nullptr
+                               ? navigation_block(*links)
+                               : navigation_block(store_navigation(message.number, fields));
   out += navigation;
   append_mail_lines(out, message, threads, files);
   out += "</ul>\n";

@@ -9,6 +9,7 @@
 #define CORVANE_PAGES_ARTICLE_WRITER_H
 
 #include <cstdint>
+#include <list>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,23 +55,37 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                     const page_text_wanted& wanted = {});
 
 // One link of a navigation block: the message it leads to and the name and
-// subject it shows.
+// subject it shows, viewed where they are kept (the store, or the links'
+// own `kept` fields).
 struct navigation_link {
   std::int32_t number = -1;
-  std::string name;
-  std::string subject;
+  std::string_view name;
+  std::string_view subject;
   bool maybe = false;  // "Maybe in reply to", "Maybe reply"
 };
 
 // What the navigation block of a page links to, in the order it lists them.
 // An update run of a volume archive finds these without a store that holds
-// every message.
+// every message; it keeps the fields of the linked messages in `kept`.
 struct navigation_links {
+  navigation_links() = default;
+  // Moving keeps the kept fields where they are; a copy would view the
+  // original's, so there is none.
+  navigation_links(navigation_links&&) = default;
+  navigation_links& operator=(navigation_links&&) = default;
+  navigation_links(const navigation_links&) = delete;
+  navigation_links& operator=(const navigation_links&) = delete;
+
+  // Keeps `fields` for the life of the links; gives a link to message n
+  // that views them.
+  navigation_link keep_link(std::int32_t n, message_fields fields, bool maybe);
+
   std::optional<navigation_link> next;
   std::optional<navigation_link> previous;
   std::optional<navigation_link> answered;
   std::optional<navigation_link> next_in_thread;
   std::vector<navigation_link> replies;
+  std::list<message_fields> kept;  // elements stay in place as it grows
 };
 
 // The links of message n from the store.
