@@ -223,7 +223,10 @@ void mailbox_reader::read_piece(const line_piece& piece) {
   if (noarchive_ && in_header_ && piece.starts_line && refuses_archiving(piece.text))
     refused_ = true;
   previous_rule rule = in_header_ ? read_header_line(piece) : read_body_line(piece);
-  if (rule == previous_rule::becomes_previous)
+  // The line before is looked at only in a body, and the line that ends a
+  // header block becomes it: lines read while in a header block need not
+  // be kept.
+  if (rule == previous_rule::becomes_previous && !in_header_)
     previous_.assign(piece.text);
   else if (rule == previous_rule::emptied)
     previous_.clear();
