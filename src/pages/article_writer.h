@@ -9,8 +9,8 @@
 #define CORVANE_PAGES_ARTICLE_WRITER_H
 
 #include <cstdint>
-#include <list>
 #include <functional>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>

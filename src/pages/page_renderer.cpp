@@ -21,6 +21,10 @@ constexpr std::int32_t wait_batch = 192;
 // it holds the most. Both well below the window, which holds them all.
 constexpr std::size_t batch_least = 32;
 constexpr std::size_t batch_most = 96;
+// A caller waiting for pages beyond the window, or a worker holding more
+// than it, would wait for good.
+static_assert(static_cast<std::size_t>(wait_batch) < window_per_worker &&
+              batch_least < batch_most && batch_most < window_per_worker);
 
 }  // namespace
 
