@@ -15,15 +15,12 @@
 #include "pages/page_renderer.h"
 #include "pages/shown_text.h"
 #include "search/posting_pages.h"
+#include "search/term_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
 #include "store/store.h"
 
 namespace {
-
-constexpr std::uint32_t fnv_offset = 0x811c9dc5;
-constexpr std::uint32_t fnv_prime = 0x01000193;
-constexpr std::size_t prefix_characters = 2;
 
 // The messages holding a term, by number. The date numbers that order them
 // come from the store (see seconds_by_number), so a posting costs four
@@ -59,137 +56,6 @@ std::vector<std::string> message_terms(const message_entry& message) {
   std::sort(terms.begin(), terms.end());
   terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
   return terms;
-}
-
-std::string postings_text(const std::vector<std::int32_t>& list,
-                          const std::vector<std::int64_t>& seconds) {
-  std::string text;
-  append_postings(text, list, seconds);
-  return text;
-}
-
-// A term's bucket row: its newest postings and the heads of its pages.
-struct term_row {
-  std::vector<std::int32_t> newest;
-  std::vector<std::int32_t> page_heads;
-};
-
-std::vector<std::string> row_fields(const term_row& row, const std::vector<std::int64_t>& seconds) {
-  std::vector<std::string> fields = {postings_text(row.newest, seconds)};
-  if (!row.page_heads.empty()) fields.push_back(postings_text(row.page_heads, seconds));
-  return fields;
-}
-
-// A number without a message (pages removed by hand) has no date to sort
-// by and no page to show.
-void drop_missing(std::vector<std::int32_t>& list) {
-  std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
-}
-
-// The row as a bucket holds it, without numbers of missing messages (the
-// page of such a head is left out with it, until a normal run).
-term_row read_row(const std::vector<std::string>& fields) {
-  term_row row;
-  if (!fields.empty()) row.newest = decode_postings(fields[0]);
-  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
-  drop_missing(row.newest);
-  drop_missing(row.page_heads);
-  return row;
-}
-
-// The page files a bucket's terms are given, gathered so that terms of one
-// hash (nearly never more than one) share their files. A fresh index
-// starts each file empty; an update starts it from the file as it stands.
-struct page_writes {
-  const std::string& dir;
-  bool fresh;
-  std::map<std::string, term_rows> parts;
-
-  void set(const std::string& term, std::int32_t head, std::vector<std::string> fields) {
-    std::string part = page_part(term, head);
-    auto found = parts.find(part);
-    if (found == parts.end())
-      found = parts.emplace(part, fresh ? term_rows{} : read_term_rows(dir, part)).first;
-    found->second[term] = std::move(fields);
-  }
-
-  void publish() const {
-    for (const auto& [part, rows] : parts) write_term_rows(dir, part, rows);
-  }
-
-  // The files as publish() would write them, named as in the search folder.
-  void add_files(std::vector<page_file>& files) const {
-    for (const auto& [part, rows] : parts) files.push_back({part + ".js", term_rows_text(part, rows)});
-  }
-};
-
-// Gives the parts of a cut list (cut_at_boundaries) to the term's row and
-// pages: the first part to the row's newest postings when `is_row`, and
-// each part after it to the page of its first posting, which joins
-// `heads`.
-void place_parts(const std::string& term, std::vector<std::vector<std::int32_t>> parts, bool is_row,
-                 term_row& row, std::vector<std::int32_t>& heads,
-                 const std::vector<std::int64_t>& seconds, page_writes& pages) {
-  if (is_row) row.newest = std::move(parts[0]);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    pages.set(term, parts[i].front(), {postings_text(parts[i], seconds)});
-    heads.push_back(parts[i].front());
-  }
-}
-
-// The row of `term` for its whole newest-first `list`, its pages given to
-// `pages`.
-term_row cut_term(const std::string& term, const std::vector<std::int32_t>& list,
-                  std::size_t per_page, const std::vector<std::int64_t>& seconds,
-                  page_writes& pages) {
-  term_row row;
-  if (list.size() <= per_page) {
-    row.newest = list;
-    return row;
-  }
-  place_parts(term, cut_at_boundaries(list, per_page), true, row, row.page_heads, seconds, pages);
-  return row;
-}
-
-std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
-                                        std::int32_t head) {
-  std::vector<std::string> fields = read_term_rows(dir, page_part(term, head))[term];
-  return fields.empty() ? std::vector<std::int32_t>{} : decode_postings(fields[0]);
-}
-
-// Adds `added` to the row of `term`: reads the pages the postings fall
-// into, and cuts each of them (or the row) again with its new postings.
-// REQUIRES: the pages were cut with `per_page`.
-term_row add_postings(const std::string& term, term_row row, const std::vector<std::int32_t>& added,
-                      std::size_t per_page, const std::vector<std::int64_t>& seconds,
-                      page_writes& pages) {
-  posting_order order{seconds};
-  bool was_cut = !row.page_heads.empty() || row.newest.size() > per_page;
-  // By where they fall (0 the row, i the page of head i - 1): the postings
-  // there with the added ones.
-  std::map<std::size_t, std::vector<std::int32_t>> reached;
-  for (std::int32_t n : added) {
-    std::size_t place = page_reached(row.page_heads, n, order);
-    auto found = reached.find(place);
-    if (found == reached.end())
-      found = reached.emplace(place, place == 0 ? row.newest
-                                                : page_postings(pages.dir, term, row.page_heads[place - 1]))
-                  .first;
-    found->second.push_back(n);
-  }
-  std::vector<std::int32_t> heads = row.page_heads;
-  for (auto& [place, list] : reached) {
-    drop_missing(list);
-    std::sort(list.begin(), list.end(), order);
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-    std::vector<std::vector<std::int32_t>> parts = {list};
-    if (was_cut || list.size() > per_page) parts = cut_at_boundaries(list, per_page);
-    place_parts(term, std::move(parts), place == 0, row, heads, seconds, pages);
-  }
-  std::sort(heads.begin(), heads.end(), order);
-  heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
-  row.page_heads = std::move(heads);
-  return row;
 }
 
 // The row of a word list for `term`: its literal.
@@ -240,8 +106,6 @@ std::set<std::string> read_word_list(const std::string& dir, const std::string& 
   for (const std::string& row : read_rows(dir, part)) terms.insert(decode_literal(row));
   return terms;
 }
-
-std::string chunk_part(std::int32_t chunk) { return "m-" + std::to_string(chunk); }
 
 void write_chunk(const std::string& dir, std::int32_t chunk) {
   std::vector<std::string> rows;
@@ -308,45 +172,6 @@ void write_buckets(const std::string& dir, std::vector<term_postings>& buckets,
 }
 
 }  // namespace
-
-std::uint32_t term_hash(std::string_view term) {
-  std::uint32_t hash = fnv_offset;
-  for (char c : term) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= fnv_prime;
-  }
-  return hash;
-}
-
-std::uint32_t term_bucket(std::string_view term) { return term_hash(term) % term_buckets; }
-
-std::string bucket_part(std::uint32_t bucket) {
-  char name[16];
-  std::snprintf(name, sizeof name, "p-%03x", bucket);
-  return name;
-}
-
-std::string page_part(std::string_view term, std::int32_t head) {
-  char name[40];
-  std::snprintf(name, sizeof name, "t-%08x-%d", term_hash(term), static_cast<int>(head));
-  return name;
-}
-
-std::string prefix_part(std::string_view term) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string name = "w-";
-  std::size_t at = 0;
-  for (std::size_t count = 0; count < prefix_characters && at < term.size(); ++count) {
-    std::size_t start = at;
-    read_code_point(term, at);
-    for (std::size_t i = start; i < at; ++i) {
-      auto byte = static_cast<unsigned char>(term[i]);
-      name += hex[byte >> 4];
-      name += hex[byte & 0xF];
-    }
-  }
-  return name;
-}
 
 void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
 

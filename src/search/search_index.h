@@ -47,33 +47,14 @@
 #include <vector>
 
 #include "search/part_files.h"
+#include "search/part_names.h"
 
-constexpr std::uint32_t term_buckets = 4096;
 // Messages whose result rows share an "m-N.js" file. A query whose 100
 // results lie far apart loads 100 of them, about 4 KB each.
 constexpr std::int32_t messages_per_chunk = 50;
 // Postings of a term that are not cut into pages, and the mean length of
 // a page of those that are (about 12 KB of the commonest word).
 constexpr std::size_t postings_per_page = 1000;
-
-// The hash of a term: FNV-1a (32 bits) of its UTF-8 bytes.
-// Example: "" -> 0x811c9dc5.
-std::uint32_t term_hash(std::string_view term);
-
-// The bucket of a term: term_hash modulo term_buckets.
-// Example: "" -> 0x811c9dc5 % 4096 = 0x5c5.
-std::uint32_t term_bucket(std::string_view term);
-
-// The file name of a term's bucket, e.g. "p-05c" for bucket 0x5c.
-std::string bucket_part(std::uint32_t bucket);
-
-// The file name of the page of a term that message `head` starts, e.g.
-// "t-811c9dc5-3" for "" and message 3.
-std::string page_part(std::string_view term, std::int32_t head);
-
-// The file name of the word list that `term` falls into: "w-" and the hex
-// of the UTF-8 bytes of its first two characters, e.g. "hello" -> "w-6865".
-std::string prefix_part(std::string_view term);
 
 // Makes the search folder in `dir` as make_archive_dir makes a directory
 // (settings.dirmode, its progress line, its failures).
