@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <map>
 #include <unordered_map>
 
@@ -46,6 +48,16 @@ std::map<std::string, std::vector<std::int32_t>> stored_volumes() {
   return volumes;
 }
 
+// The parent the store's threading gives message n, or -1.
+std::int32_t stored_parent(std::int32_t n, bool& maybe) {
+  const std::vector<reply_link>& replies = reply_list();
+  auto at = std::lower_bound(replies.begin(), replies.end(), n, [](const reply_link& r, std::int32_t v) {
+    return r.frommsgnum < v;
+  });
+  maybe = at != replies.end() && at->frommsgnum == n && at->maybereply;
+  return at != replies.end() && at->frommsgnum == n ? at->msgnum : -1;
+}
+
 // Writes a volume archive's folders (with `write_indexes` also their
 // indexes; else only their tables), map and catalog from the store.
 volume_catalog write_volumes_from_store(const std::vector<file_identity>& identities,
@@ -62,6 +74,7 @@ volume_catalog write_volumes_from_store(const std::vector<file_identity>& identi
     }
     volume_messages volume(std::move(members), settings.reverse != 0);
     if (with_indexes) {
+      volume.link_replies(stored_parent);
       catalog.volumes.push_back(write_volume_folder(settings.dir, name, volume, workers));
     } else {
       std::string folder = path_in_dir(settings.dir, name);
@@ -257,6 +270,35 @@ void store_every_message(const other_volumes& volumes, std::int32_t n) {
   }
 }
 
+// The volumes but `own` whose threads message n changes: those of older
+// messages that answer n now and answered a message of their own volume
+// before, and so start a thread there now.
+std::set<std::uint32_t> volumes_losing_replies(const archive_view& without, const archive_view& view,
+                                               std::int32_t n, std::string_view map,
+                                               std::uint32_t own) {
+  std::set<std::uint32_t> changed;
+  for (const reply_link& reply : view.replies_of(n)) {
+    std::optional<std::uint32_t> id = volume_map_entry(map, reply.frommsgnum);
+    if (reply.frommsgnum == n || !id || *id == own) continue;
+    bool maybe = false;
+    std::int32_t before = without.parent(reply.frommsgnum, maybe);
+    if (before != -1 && volume_map_entry(map, before) == id) changed.insert(*id);
+  }
+  return changed;
+}
+
+// Writes anew the folders of the volumes `ids`, whose threads take their
+// parents from `view`.
+void rewrite_volumes(const volume_catalog& catalog, const std::set<std::uint32_t>& ids,
+                     const archive_view& view, std::string_view map, unsigned workers) {
+  for (const volume_entry& entry : catalog.volumes) {
+    if (ids.count(entry.id) == 0) continue;
+    volume_messages volume(volume_members(catalog, entry, map), settings.reverse != 0);
+    volume.link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
+    write_volume_folder(settings.dir, entry.name, volume, workers);
+  }
+}
+
 void print_read_count(std::size_t count) {
   if (settings.progress == 0) return;
   std::printf("Reading old headers...    \b\b\b\b%4zu articles.\n", count);
@@ -330,6 +372,12 @@ void run_volume_update(unsigned workers) {
   make_archive_dir(settings.dir);
   if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   navigation_links links = new_page_links(view, n, fresh.fields);
+  archive_view without(others->tables, [&](std::int32_t m) {
+    std::optional<std::uint32_t> id = volume_map_entry(others->map.bytes(), m);
+    if (!id || m >= n) return -1;
+    auto at = others->table_of_id.find(*id);
+    return at == others->table_of_id.end() ? -1 : at->second;
+  });
   std::optional<changed_threads> threads;
   if (settings.raw != 0) {
     // The message as sent is kept under its number in the archive, and
@@ -342,14 +390,13 @@ void run_volume_update(unsigned workers) {
       // where older message 0's text must be read from the archive.
       keep_raw_message(stored, "", "");
     }
-    archive_view without(others->tables, [&](std::int32_t m) {
-      std::optional<std::uint32_t> id = volume_map_entry(others->map.bytes(), m);
-      if (!id || m >= n) return -1;
-      auto at = others->table_of_id.find(*id);
-      return at == others->table_of_id.end() ? -1 : at->second;
-    });
     threads = threads_changed_by(without, view, n);
   }
+  // The threads of the new message's volume, and of any volume whose
+  // messages now answer it, take their parents from the whole archive.
+  volume.link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
+  rewrite_volumes(*catalog, volumes_losing_replies(without, view, n, others->map.bytes(), volume_id),
+                  view, others->map.bytes(), workers);
   file_identity published = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
   patch_older_pages(view, n, fresh.fields);
   if (threads) {

@@ -42,7 +42,7 @@ volume_messages::volume_messages(std::vector<volume_member> members, bool revers
   bytes_ = build_volume_table(members_);
   table_ = volume_table::open(bytes_, false);
   sort_orders(reverse);
-  build_replies();
+  replying_.assign(members_.size(), 0);
 }
 
 void volume_messages::set_identity(std::int32_t n, const file_identity& identity) {
@@ -73,21 +73,14 @@ void volume_messages::sort_orders(bool reverse) {
   sort_by_key(by_author_, &sort_node::name);
 }
 
-void volume_messages::build_replies() {
+void volume_messages::link_replies(const parent_lookup& parent_of) {
+  replies_.clear();
   replying_.assign(members_.size(), 0);
   for (std::size_t i = 0; i < members_.size(); ++i) {
-    const std::string& reference = members_[i].fields.inreplyto;
-    if (reference.empty()) continue;
-    int bucket = reference_bucket(reference);
     bool maybe = false;
-    std::int32_t found = table_->best_id(reference, bucket);
-    if (found == -1) found = table_->best_date_inside(reference, bucket);
-    if (found == -1) {
-      found = table_->best_subject(reference, bucket);
-      maybe = found != -1;
-    }
-    if (found == -1) continue;
-    replies_.push_back(reply_link{found, members_[i].number, maybe});
+    std::int32_t parent = parent_of(members_[i].number, maybe);
+    if (parent == -1 || !index_of(parent)) continue;
+    replies_.push_back(reply_link{parent, members_[i].number, maybe});
     replying_[i] = 1;
   }
   std::stable_sort(replies_.begin(), replies_.end(),

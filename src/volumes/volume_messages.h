@@ -1,7 +1,8 @@
 // The messages of one volume and what its four indexes need: the orders by
-// date, subject and author, and the replies among the volume's messages
-// alone (a message whose parent lies in another volume starts a thread in
-// its own).
+// date, subject and author, and the replies within the volume. A message's
+// parent is the one the whole archive's threading gives it: a parent in the
+// same volume puts the reply under it; a parent in another volume, or none,
+// makes the message start a thread of its own in this volume.
 //
 // The orders are those the store gives for the same messages: by date
 // oldest first (equal seconds: lower number first), exactly reversed with
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,8 +23,13 @@
 #include "store/store.h"
 #include "volumes/volume_table.h"
 
+// The message that message n answers in the whole archive, or -1; sets
+// `maybe` when it was found by subject only.
+using parent_lookup = std::function<std::int32_t(std::int32_t n, bool& maybe)>;
+
 class volume_messages {
  public:
+  // The volume holds no replies until link_replies is called.
   // REQUIRES: members in ascending number, no number twice.
   volume_messages(std::vector<volume_member> members, bool reverse);
   volume_messages(const volume_messages&) = delete;
@@ -43,6 +50,10 @@ class volume_messages {
   const std::vector<const sort_node*>& by_subject() const { return by_subject_; }
   const std::vector<const sort_node*>& by_author() const { return by_author_; }
 
+  // Links each member under the parent `parent_of` gives it, when that
+  // parent is a member too; replaces the links of an earlier call.
+  void link_replies(const parent_lookup& parent_of);
+
   // The replies of message n within the volume, ascending.
   std::span<const reply_link> replies_of(std::int32_t n) const;
   // True when message n answers a message of the volume.
@@ -58,7 +69,6 @@ class volume_messages {
   // The index of message n in members_, or nullopt.
   std::optional<std::size_t> index_of(std::int32_t n) const;
   void sort_orders(bool reverse);
-  void build_replies();
 
   std::vector<volume_member> members_;
   std::string bytes_;

@@ -4,6 +4,7 @@
 // edited by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -112,6 +113,29 @@ bool is_page(const std::string& name) {
 }
 
 bool is_state(const std::string& name) { return name.ends_with(".state") || name.ends_with(".map"); }
+
+// The pages an index of a volume links to, sorted, each as often as linked.
+std::vector<std::string> linked_pages(const std::string& index) {
+  std::vector<std::string> pages;
+  const std::string link = "href=\"../";
+  for (std::size_t at = index.find(link); at != std::string::npos; at = index.find(link, at + 1)) {
+    std::string target = index.substr(at + link.size(), index.find('"', at + link.size()) - at - link.size());
+    if (is_page(target)) pages.push_back(target);
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// The files of one volume's folder, by name.
+std::map<std::string, std::string> volume_files(const std::map<std::string, std::string>& files,
+                                                const std::string& volume) {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, text] : files)
+    if (name.starts_with(volume + "/")) out[name] = text;
+  return out;
+}
+
+const std::string threads_fixture = "tests/e2e/volumes/threads.mbox";
 
 }  // namespace
 
@@ -286,4 +310,73 @@ TEST(Volumes, ReverseListsTheNewestVolumeFirstAndUndatedLast) {
   for (std::size_t at = rows.find("<b>"); at != std::string::npos; at = rows.find("<b>", at + 1))
     order.push_back(rows.substr(at + 3, rows.find("</b>", at) - at - 3));
   EXPECT_EQ(order, (std::vector<std::string>{"February 2000", "January 2000", "December 1999", "Undated"}));
+}
+
+// Threads whose messages lie in two volumes (a reply guessed by subject
+// that a later message of the other volume takes over, a ring of two,
+// replies before their parents, here or in the other volume): each volume's
+// thread index lists each of its messages once, and message by message the
+// archive is that of the normal run, for every period.
+TEST(Volumes, EveryVolumesThreadIndexListsEachOfItsMessagesOnce) {
+  for (const char* period : {"year", "quarter", "month", "week", "day"}) {
+    SCOPED_TRACE(period);
+    volume_archive normal(std::map<std::string, std::string>{{"CV_VOLUME", period}});
+    volume_archive updated(std::map<std::string, std::string>{{"CV_VOLUME", period}});
+    ASSERT_EQ(normal.convert(source_file(threads_fixture)).status, 0);
+    updated.add_each(source_file(threads_fixture));
+    std::size_t volumes = 0;
+    for (const auto& entry : fs::directory_iterator(normal.dir())) {
+      if (!entry.is_directory()) continue;
+      std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      ++volumes;
+      std::vector<std::string> dated = linked_pages(normal.file(name + "/index.html"));
+      EXPECT_EQ(std::adjacent_find(dated.begin(), dated.end()), dated.end());
+      EXPECT_EQ(linked_pages(normal.file(name + "/thread.html")), dated);
+    }
+    EXPECT_EQ(volumes, 2u);
+    // Pages are those of an archive without volumes built the same way.
+    volume_archive flat(std::map<std::string, std::string>{{"CV_VOLUME", "0"}});
+    flat.add_each(source_file(threads_fixture));
+    std::map<std::string, std::string> normal_files = normal.files(), updated_files = updated.files();
+    std::map<std::string, std::string> flat_files = flat.files();
+    for (const auto& [name, text] : normal_files) {
+      if (is_state(name)) continue;
+      SCOPED_TRACE(name);
+      ASSERT_EQ(updated_files.count(name), 1u);
+      if (is_page(name))
+        EXPECT_EQ(first_difference(without_sorted_by(flat_files[name]), without_sorted_by(updated_files[name])), "");
+      else
+        EXPECT_EQ(first_difference(text, updated_files[name]), "");
+    }
+  }
+}
+
+TEST(Volumes, ThreadsAcrossVolumesGiveTheHandWrittenThreadIndex) {
+  volume_archive archive;
+  ASSERT_EQ(archive.convert(source_file(threads_fixture)).status, 0);
+  std::string expected = substitute(
+      read_file(source_file("tests/e2e/volumes/expected/threads-2000-01.html")), footer_url());
+  EXPECT_EQ(first_difference(expected, archive.file("2000-01/thread.html")), "");
+}
+
+// An update run rewrites the folder of its message's volume only, unless
+// an older message of another volume, threaded there under a message of
+// its own volume, now answers the new message and so starts a thread.
+TEST(Volumes, NewMessageChangesAnotherVolumeOnlyWhenItTakesOverAReply) {
+  std::vector<std::string> messages = split_messages(read_file(source_file(threads_fixture)));
+  struct step {
+    std::size_t message;
+    bool january_changes;
+  } steps[] = {{10, true}, {2, false}, {7, false}};
+  for (const step& s : steps) {
+    SCOPED_TRACE("message " + std::to_string(s.message));
+    volume_archive archive;
+    for (std::size_t k = 0; k < s.message; ++k) ASSERT_EQ(archive.add(messages[k]).status, 0);
+    std::map<std::string, std::string> before = volume_files(archive.files(), "2000-01");
+    ASSERT_EQ(archive.add(messages[s.message]).status, 0);
+    std::map<std::string, std::string> after = volume_files(archive.files(), "2000-01");
+    EXPECT_EQ(after != before, s.january_changes);
+    EXPECT_EQ(after["2000-01/index.html"], before["2000-01/index.html"]);
+  }
 }

@@ -78,6 +78,25 @@ TEST_P(archive_view_differential, answers_as_the_store) {
     EXPECT_EQ(view.next_in_thread(n), next_in_thread(n));
     EXPECT_EQ(view.before_in_thread(n), before_in_thread(n));
   }
+  // Each volume threads its messages under the store's parents when they
+  // are in the same volume, and starts a thread with each of the others.
+  for (std::size_t v = 0; v < members.size(); ++v) {
+    volume_messages volume(members[v], false);
+    volume.link_replies([&view](std::int32_t n, bool& maybe) { return view.parent(n, maybe); });
+    for (const volume_member& member : members[v]) {
+      std::vector<reply_link> same_volume;
+      for (const reply_link& reply : replies_of(member.number))
+        if (volume_of[static_cast<std::size_t>(reply.frommsgnum)] == static_cast<int>(v))
+          same_volume.push_back(reply);
+      EXPECT_EQ(dump(volume.replies_of(member.number)), dump(same_volume)) << member.number;
+      std::int32_t parent = -1;
+      for (const reply_link& reply : reply_list())
+        if (reply.frommsgnum == member.number) parent = reply.msgnum;
+      EXPECT_EQ(volume.is_reply(member.number),
+                parent != -1 && volume_of[static_cast<std::size_t>(parent)] == static_cast<int>(v))
+          << member.number;
+    }
+  }
 }
 
 std::vector<std::int32_t> numbers_of(const std::vector<const sort_node*>& order) {
@@ -101,6 +120,11 @@ TEST_P(archive_view_differential, one_volume_orders_and_threads_as_the_store) {
     SCOPED_TRACE(reverse ? "reverse" : "oldest first");
     build_threads(reverse);
     volume_messages volume(members, reverse);
+    volume.link_replies([](std::int32_t n, bool& maybe) {
+      maybe = false;
+      const message_fields& f = fetch_message(n)->fields;
+      return f.inreplyto.empty() ? -1 : find_message(f.inreplyto, maybe);
+    });
     EXPECT_EQ(numbers_of(volume.by_date()), numbers_of(date_order(reverse)));
     EXPECT_EQ(numbers_of(volume.by_subject()), numbers_of(subject_order()));
     EXPECT_EQ(numbers_of(volume.by_author()), numbers_of(author_order()));
