@@ -99,11 +99,9 @@ void name_index_files() {
   settings.author_index_file = index_file_name("author");
 }
 
-// The theme and the values its pages carry, checked before anything is
-// written.
+// The values themed pages carry, checked before anything is written (the
+// theme itself is checked as it is read).
 void check_theme_settings() {
-  if (settings.theme != 0 && settings.theme != 1)
-    fatal_error(format_text("The theme setting %d is not 0 or 1.", settings.theme));
   if (!is_language_tag(settings.language))
     fatal_error(format_text("The language setting \"%s\" is no language tag (such as en or pt-BR).",
                             settings.language.c_str()));

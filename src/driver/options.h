@@ -8,9 +8,10 @@
 // `label` and the four index file names. Prints the usage text and exits
 // with status 1 for -z, -h, -? and rejected options; ends the run through
 // fatal_error for "-m" together with standard input, a text setting
-// longer than max_setting_text, a volume that is no period, a theme other
-// than 0 or 1, a language that is no language tag or a charset (other
-// than NONE) that is no character set name.
+// longer than max_setting_text, a volume that is no period, a setting of
+// corvane's own outside its range (see setting_sources.h), a language
+// that is no language tag or a charset (other than NONE) that is no
+// character set name.
 void settle_settings(int argc, char** argv);
 
 // Writes the usage and version text to standard output and exits with

@@ -1,5 +1,7 @@
 #include "driver/setting_sources.h"
 
+#include "settings/setting_values.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -7,6 +9,12 @@
 namespace {
 
 using rs = run_settings;
+
+// The ranges of corvane's own settings.
+constexpr setting_range on_off{0, 1};
+constexpr setting_range raw_forms{0, 2};         // off, mbox, mboxrd
+constexpr setting_range thread_counts{0, 1024};  // 0: one per online CPU
+constexpr setting_range byte_counts{0, INT_MAX};
 
 const setting_source sources[] = {
     {"mbox", "CV_MBOX", "cv_mbox", setting_kind::text, &rs::mbox},
@@ -26,25 +34,32 @@ const setting_source sources[] = {
      &rs::thrdlevels},
     {"dirmode", "CV_DIRMODE", "cv_dirmode", setting_kind::mode, nullptr, nullptr, &rs::dirmode},
     {"filemode", "CV_FILEMODE", "cv_filemode", setting_kind::mode, nullptr, nullptr, &rs::filemode},
-    {"mime", "CV_MIME", "cv_mime", setting_kind::decimal, nullptr, &rs::mime},
+    {"mime", "CV_MIME", "cv_mime", setting_kind::decimal, nullptr, &rs::mime, nullptr, on_off},
     {"attachlimit", "CV_ATTACHLIMIT", "cv_attachlimit", setting_kind::decimal, nullptr,
-     &rs::attachlimit},
-    {"feed", "CV_FEED", "cv_feed", setting_kind::decimal, nullptr, &rs::feed},
-    {"search", "CV_SEARCH", "cv_search", setting_kind::decimal, nullptr, &rs::search},
-    {"threads", "CV_THREADS", "cv_threads", setting_kind::decimal, nullptr, &rs::threads},
-    {"noarchive", "CV_NOARCHIVE", "cv_noarchive", setting_kind::decimal, nullptr, &rs::noarchive},
+     &rs::attachlimit, nullptr, byte_counts},
+    {"feed", "CV_FEED", "cv_feed", setting_kind::decimal, nullptr, &rs::feed, nullptr, on_off},
+    {"search", "CV_SEARCH", "cv_search", setting_kind::decimal, nullptr, &rs::search, nullptr, on_off},
+    {"threads", "CV_THREADS", "cv_threads", setting_kind::decimal, nullptr, &rs::threads, nullptr, thread_counts},
+    {"noarchive", "CV_NOARCHIVE", "cv_noarchive", setting_kind::decimal, nullptr, &rs::noarchive, nullptr, on_off},
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
-     &rs::hideaddresses},
+     &rs::hideaddresses, nullptr, on_off},
     {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
-    {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw},
+    {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw, nullptr, raw_forms},
     {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
-    {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme},
+    {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme, nullptr, on_off},
     {"language", "CV_LANGUAGE", "cv_language", setting_kind::text, &rs::language},
     {"charset", "CV_CHARSET", "cv_charset", setting_kind::text, &rs::charset},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int read_ranged(const setting_source& source, std::string_view value) {
+  std::optional<int> number = read_bounded(value, source.range->low, source.range->high);
+  if (!number)
+    fatal_error(bounded_setting_message(source.name, value, source.range->low, source.range->high));
+  return *number;
+}
 
 }  // namespace
 
@@ -79,6 +94,7 @@ std::string setting_too_long_message(std::string_view name) {
 void assign_text_setting(std::string& target, std::string_view name, std::string_view value) {
   if (value.size() > max_setting_text) fatal_error(setting_too_long_message(name));
   target.assign(value);
+  settings.given.emplace(name);
 }
 
 void assign_setting(const setting_source& source, std::string_view value) {
@@ -87,10 +103,11 @@ void assign_setting(const setting_source& source, std::string_view value) {
       assign_text_setting(settings.*source.text, source.name, value);
       break;
     case setting_kind::decimal:
-      settings.*source.decimal = read_decimal(value);
+      settings.*source.decimal = source.range ? read_ranged(source, value) : read_decimal(value);
       break;
     case setting_kind::mode:
       settings.*source.mode = read_mode(value);
       break;
   }
+  settings.given.emplace(source.name);
 }

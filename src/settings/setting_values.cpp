@@ -1,6 +1,9 @@
 #include "settings/setting_values.h"
 
 #include <cstddef>
+#include <cstdint>
+
+#include "settings/settings.h"
 
 namespace {
 
@@ -9,6 +12,37 @@ constexpr std::size_t max_charset_name = 40;
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The most values a message lists one by one; a wider range is shown as
+// "a number from L to H".
+constexpr long long max_listed_values = 4;
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// True for an optional sign followed by digits alone.
+bool is_plain_number(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!is_ascii_digit(c)) return false;
+  return true;
+}
+
+std::string allowed_values(int low, int high) {
+  if (static_cast<long long>(high) - low >= max_listed_values)
+    return format_text("a number from %d to %d", low, high);
+  std::string list;
+  for (int value = low; value <= high; ++value) {
+    if (value > low) list += value == high ? " or " : ", ";
+    list += std::to_string(value);
+  }
+  return list;
+}
 
 }  // namespace
 
@@ -37,4 +71,23 @@ bool is_charset_name(std::string_view text) {
     if (!allowed) return false;
   }
   return true;
+}
+
+std::optional<int> read_bounded(std::string_view text, int low, int high) {
+  std::string_view digits = trimmed(text);
+  if (digits.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    if (!is_ascii_digit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > high) return std::nullopt;
+  }
+  if (value < low) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string bounded_setting_message(std::string_view name, std::string_view text, int low, int high) {
+  std::string shown = is_plain_number(text) ? std::string(text) : "\"" + std::string(text) + "\"";
+  return format_text("The %.*s setting %s is not %s.", static_cast<int>(name.size()), name.data(),
+                     shown.c_str(), allowed_values(low, high).c_str());
 }

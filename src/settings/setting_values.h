@@ -4,6 +4,8 @@
 #ifndef CORVANE_SETTINGS_SETTING_VALUES_H
 #define CORVANE_SETTINGS_SETTING_VALUES_H
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 // True for a language tag as pages name their language: subtags of ASCII
@@ -16,5 +18,20 @@ bool is_language_tag(std::string_view text);
 // and "-", "_", ".", ":", "+". Examples: "iso-8859-1", "windows-1252",
 // "UTF-8" give true; "", "utf 8", "x\"y" give false.
 bool is_charset_name(std::string_view text);
+
+// The number `text` gives for a setting of corvane's own that takes low to
+// high, or nullopt. The text is decimal digits alone, with white space
+// before and after allowed (a configuration line keeps its trailing
+// blanks); no sign. Examples for 0 to 2: "1", " 2\r", "01" give 1, 2, 1;
+// "", "yes", "+1", "3", "1x", "99999999999" give nullopt.
+std::optional<int> read_bounded(std::string_view text, int low, int high);
+
+// The report for a value outside such a setting's range, listing the values
+// allowed: up to four as a list, more as a span. The value is shown as it
+// stands when it is a number, else quoted. Examples:
+//   ("theme", "2", 0, 1)    -> "The theme setting 2 is not 0 or 1."
+//   ("raw", "yes", 0, 2)    -> "The raw setting \"yes\" is not 0, 1 or 2."
+//   ("threads", "x", 0, 1024) -> "The threads setting \"x\" is not a number from 0 to 1024."
+std::string bounded_setting_message(std::string_view name, std::string_view text, int low, int high);
 
 #endif

@@ -12,6 +12,8 @@
 #define CORVANE_SETTINGS_SETTINGS_H
 
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,10 @@ struct run_settings {
   std::string charset = "NONE";       // CV_CHARSET, cv_charset: what themed pages declare with mime 0
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
+
+  // The names of the settings that a source (environment, option or
+  // configuration file) set, as against those left at their defaults.
+  std::set<std::string, std::less<>> given;
 
   // Derived once the sources are read: the file names of the four indexes,
   // one of which is "index.html" as `defaultindex` says.

@@ -283,3 +283,69 @@ TEST_F(SettleSettings, ThemeLanguageAndCharset) {
                 testing::Eq(std::string("corvane: ") + r.message + "\n" + fatal_hint));
   }
 }
+
+// Every decimal setting of corvane's own takes digits within its range,
+// from the environment and from the file alike (where a line keeps its
+// trailing blanks); anything else ends the run with the values allowed,
+// instead of meaning 0 as atoi would.
+TEST_F(SettleSettings, OwnSettingsAcceptTheirRangeAndRejectTheRest) {
+  const std::string on_off = "0 or 1.";
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, int>> accepted;
+    std::vector<std::string> rejected;
+    std::string allowed;
+  } cases[] = {
+      {"mime", {{"0", 0}, {"1", 1}, {" 1 ", 1}, {"01", 1}}, {"yes", "2", "-1", "+1", "1x", ""}, on_off},
+      {"search", {{"1", 1}, {"0", 0}}, {"true", "on", "1.0"}, on_off},
+      {"feed", {{"1", 1}}, {"yes", "10"}, on_off},
+      {"theme", {{"1", 1}}, {"on", "2"}, on_off},
+      {"noarchive", {{"1", 1}}, {"no", "9"}, on_off},
+      {"hideaddresses", {{"1", 1}}, {"y", "3"}, on_off},
+      {"raw", {{"0", 0}, {"1", 1}, {"2", 2}}, {"3", "mboxrd", "-2"}, "0, 1 or 2."},
+      {"threads", {{"0", 0}, {"1", 1}, {"1024", 1024}}, {"1025", "-1", "all", "99999999999"},
+       "a number from 0 to 1024."},
+      {"attachlimit", {{"0", 0}, {"2147483647", 2147483647}, {"500000", 500000}},
+       {"2147483648", "-5", "10M", "1e6"}, "a number from 0 to 2147483647."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string variable = "CV_" + std::string(c.name);
+    for (char& letter : variable) letter = static_cast<char>(std::toupper(letter));
+    const setting_source* source = nullptr;
+    for (const setting_source& s : setting_sources())
+      if (c.name == std::string_view(s.name)) source = &s;
+    ASSERT_NE(source, nullptr);
+    for (const auto& [text, value] : c.accepted) {
+      SCOPED_TRACE(text);
+      {
+        scoped_env row_env;
+        row_env.set(variable, text);
+        settle({});
+        EXPECT_EQ(settings.*source->decimal, value);
+      }
+      write_cvrc("cv_" + std::string(c.name) + " = " + text + "  \r\n");
+      settle({});
+      EXPECT_EQ(settings.*source->decimal, value);
+      std::remove(home_.file(".cvrc").c_str());
+    }
+    auto report = [&c](const std::string& text) {
+      bool number = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
+      std::string shown = number ? text : "\"" + text + "\"";
+      return "corvane: The " + std::string(c.name) + " setting " + shown + " is not " + c.allowed +
+             "\n" + fatal_hint;
+    };
+    for (const std::string& text : c.rejected) {
+      SCOPED_TRACE(text);
+      scoped_env row_env;
+      row_env.set(variable, text);
+      EXPECT_EXIT(settle({}), testing::ExitedWithCode(255), testing::Eq(report(text)));
+    }
+    // From the file, the value ends at its quote.
+    {
+      write_cvrc("cv_" + std::string(c.name) + " = \"" + c.rejected.front() + "\"\n");
+      EXPECT_EXIT(settle({}), testing::ExitedWithCode(255), testing::Eq(report(c.rejected.front())));
+      std::remove(home_.file(".cvrc").c_str());
+    }
+  }
+}
