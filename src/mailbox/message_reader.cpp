@@ -1,7 +1,6 @@
 #include "mailbox/message_reader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,16 +9,12 @@
 #include "mailbox/archive_consent.h"
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
-#include "mime/utf8_text.h"
+#include "mailbox/progress_count.h"
+#include "mailbox/read_fields.h"
 #include "page_format/address_hiding.h"
 #include "settings/settings.h"
 
 namespace {
-
-// The running count is rewritten every this many messages.
-constexpr std::int32_t progress_step = 10;
-// Standard output is flushed every this many messages.
-constexpr std::int32_t progress_flush_step = 1000;
 
 constexpr std::string_view forwarded_marker = "Forwarded message:";
 
@@ -36,52 +31,98 @@ bool contains(std::string_view line, std::string_view part) {
   return line.find(part) != std::string_view::npos;
 }
 
-// The fields of a message before any of its lines is read: a message
-// without a "From:" line has no sender.
-message_fields fresh_fields() {
-  message_fields fields;
-  fields.name = "(no name)";
-  fields.email = "(no email)";
-  return fields;
-}
+// What a line does to the previous line, which only the forwarded-message
+// rule reads: most lines become it, ignored headers and dropped separators
+// of update mode leave it, a dropped forwarded separator empties it.
+enum class previous_rule { becomes_previous, unchanged, emptied };
 
-// `value` with its addresses hidden, cut again at `bound` where hiding made
-// it longer (in modern mail never inside a UTF-8 sequence), so that an
-// update run reads back from the page exactly what this run keeps.
-void hide_in_field(std::string& value, std::size_t bound, bool utf8) {
-  if (!holds_address(value)) return;
-  value = hide_addresses(value);
-  if (value.size() > bound) value.resize(utf8 ? cut_utf8(value, bound).size() : bound);
-}
+// The working state of one read: the message being read and the line loop's
+// flags. Nothing of it outlives the read except what is handed to the store.
+class mailbox_reader {
+ public:
+  // `input` gives the bytes of the pieces for the messages kept as sent.
+  // With `defer_bodies`, bodies are not kept: the store learns where each
+  // message lies in the input instead. With `capture`, the one message
+  // read goes nowhere but into `capture`, its body complete.
+  // With `collected`, messages are handed there instead of to the store,
+  // their bodies kept in `arena`.
+  mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
+                 bool defer_bodies = false, body_builder* capture = nullptr,
+                 std::vector<read_message>* collected = nullptr, body_arena* arena = nullptr);
 
-// The fields that pages, indexes, the feed and the search index show, with
-// their addresses hidden. Ids and the reply reference keep their form:
-// threading matches them.
-void hide_addresses_in(message_fields& fields, bool utf8) {
-  hide_in_field(fields.fromdate, max_fromdate, utf8);
-  hide_in_field(fields.date, max_date, utf8);
-  hide_in_field(fields.name, max_name, utf8);
-  hide_in_field(fields.email, max_email, utf8);
-  hide_in_field(fields.subject, max_subject, utf8);
-}
+  void read_piece(const line_piece& piece);
+  // Whether the lines coming now may be passed over in bulk: body lines of
+  // a body left in the file, which only a separator line among them
+  // changes anything for.
+  bool passes_over_lines() const {
+    return !in_header_ && defer_bodies_ && !raw_ && capture_ == nullptr;
+  }
+  // Takes note of lines passed over, `last` the last piece of them; none
+  // began with a separator line.
+  void passed_over(const line_piece& last);
+  // Completes the last message, if its header block was ended; says
+  // whether there was one.
+  bool finish();
+  std::int32_t next_number() const { return number_; }
+  std::int32_t left_out() const { return left_out_; }
+  // Whether exactly one message was read in capture mode.
+  bool captured_one() const { return captured_ && !captured_twice_; }
 
-}  // namespace
+ private:
+  previous_rule read_header_line(const line_piece& piece);
+  previous_rule read_raw_header_line(const line_piece& piece);
+  previous_rule read_body_line(const line_piece& piece);
+  // A body read again (capture) keeps the same lines; its fields are known
+  // already and are not extracted again.
+  bool reads_fields() const { return capture_ == nullptr; }
+  void keep(const line_piece& piece) { body_.append_body_line(piece.text, piece.starts_line); }
+  // A separator line where the message being read has nothing yet starts
+  // it (the first line of the input, of an update run's message).
+  void note_leading_separator() {
+    if (raw_text_.empty() && separator_.empty()) took_separator_ = true;
+  }
+  void keep_input_bytes(const line_piece& piece);
+  void complete_message();
+  void keep_raw_message_text(read_message& message);
+  // Hands the message over: to the store, or to the collected ones.
+  void hand_over(read_message& message);
+  void reset_message();
 
-void store_message(std::int32_t number, read_message& message) {
-  insert_message(number, std::move(message.fields), message.body);
-  if (message.input_length != 0)
-    note_message_input(number, message.input_start, message.input_length);
-  insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
-  if (settings.raw != 0) keep_raw_message(number, message.separator, message.raw_text);
-}
-
-void show_count(std::int32_t count) {
-  if (settings.progress == 0 || count % progress_step != 0) return;
-  std::printf("\b\b\b\b%4d", count);
-  // Every count is printed, but the terminal is brought up to date less
-  // often: a system call per ten messages would cost more than reading them.
-  if (count % progress_flush_step == 0) std::fflush(stdout);
-}
+  bool update_;
+  bool mime_;            // modern mail: the whole message is kept, its fields read at its end
+  bool noarchive_;       // messages that refuse archiving are left out
+  bool hide_addresses_;  // shown fields get their addresses hidden
+  bool raw_;             // every message is also kept as sent
+  bool defer_bodies_;    // bodies are read again when wanted
+  body_builder* capture_;
+  bool captured_ = false;
+  bool captured_twice_ = false;
+  std::vector<read_message>* collected_;
+  body_arena* arena_;
+  bool started_ = false;             // a piece was read
+  std::uint64_t message_start_ = 0;  // where the message being read begins in the input
+  std::uint64_t input_end_ = 0;      // where the last piece read ends
+  from_quoting quoting_;
+  const line_source& input_;
+  std::int32_t number_;
+  std::int32_t left_out_ = 0;  // messages left out as their senders asked
+  bool refused_ = false;       // the message being read refuses archiving
+  std::string previous_;
+  message_fields fields_;
+  body_builder body_;
+  bool in_header_ = true;
+  bool subject_seen_ = false;
+  bool date_seen_ = false;
+  bool continuation_allowed_ = false;
+  std::size_t header_bytes_ = 0;  // with mime_: the kept header block's length
+  // With raw_: the message as sent, its separator line, whether the piece
+  // just read is a separator line and whether the pieces read now continue
+  // one.
+  std::string raw_text_;
+  std::string separator_;
+  bool took_separator_ = false;
+  bool in_separator_ = false;
+};
 
 mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
                                bool defer_bodies, body_builder* capture,
@@ -131,15 +172,6 @@ void mailbox_reader::passed_over(const line_piece& last) {
   previous_.assign(last.text);
   took_separator_ = false;
   input_end_ = last.offset + last.text.size() + (last.dropped_cr ? 1 : 0);
-}
-
-// Reads the whole of `input` with `reader`.
-void read_all(line_source& input, mailbox_reader& reader) {
-  line_piece piece;
-  while (input.next(piece)) {
-    reader.read_piece(piece);
-    if (reader.passes_over_lines() && input.skip_lines(piece)) reader.passed_over(piece);
-  }
 }
 
 // Every byte of the input from a message's separator line to the next one
@@ -326,4 +358,47 @@ bool mailbox_reader::finish() {
   if (in_header_) return false;
   complete_message();
   return true;
+}
+
+// Reads the whole of `input` with `reader`.
+void read_all(line_source& input, mailbox_reader& reader) {
+  line_piece piece;
+  while (input.next(piece)) {
+    reader.read_piece(piece);
+    if (reader.passes_over_lines() && input.skip_lines(piece)) reader.passed_over(piece);
+  }
+}
+
+}  // namespace
+
+void store_message(std::int32_t number, read_message& message) {
+  insert_message(number, std::move(message.fields), message.body);
+  if (message.input_length != 0)
+    note_message_input(number, message.input_start, message.input_length);
+  insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
+  if (settings.raw != 0) keep_raw_message(number, message.separator, message.raw_text);
+}
+
+read_outcome read_into_store(line_source& input, bool update, bool defer_bodies) {
+  mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer_bodies);
+  read_all(input, reader);
+  if (input.failed()) return {0, 0, true};
+  reader.finish();
+  return {reader.next_number(), reader.left_out(), false};
+}
+
+bool read_into_list(line_source& input, bool defer_bodies, std::vector<read_message>& collected,
+                    body_arena& arena) {
+  mailbox_reader reader(false, 0, input, defer_bodies, nullptr, &collected, &arena);
+  read_all(input, reader);
+  if (input.failed()) return false;
+  return reader.finish();
+}
+
+bool read_body_again(line_source& input, body_builder& body) {
+  mailbox_reader reader(false, 0, input, false, &body);
+  read_all(input, reader);
+  if (input.failed()) return false;
+  reader.finish();
+  return reader.captured_one();
 }

@@ -32,11 +32,7 @@ std::int64_t file_size(int fd) {
 // Reads the whole input with one reader, straight into the store.
 read_outcome read_whole(int fd, bool update, bool defer) {
   line_source input(fd);
-  mailbox_reader reader(update, update ? store.last_message_number : 0, input, defer);
-  read_all(input, reader);
-  if (input.failed()) return {0, 0, true};
-  reader.finish();
-  return {reader.next_number(), reader.left_out(), false};
+  return read_into_store(input, update, defer);
 }
 
 }  // namespace
@@ -49,11 +45,7 @@ bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder
   thread_local std::vector<char> buffer;
   if (buffer.size() < block) buffer.resize(static_cast<std::size_t>(block));
   line_source input(bytes.data(), start, length, static_cast<std::size_t>(block), buffer.data());
-  mailbox_reader reader(false, 0, input, false, &body);
-  read_all(input, reader);
-  if (input.failed()) return false;
-  reader.finish();
-  return reader.captured_one();
+  return read_body_again(input, body);
 }
 
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,

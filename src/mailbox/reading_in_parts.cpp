@@ -10,6 +10,7 @@
 
 #include "mailbox/line_source.h"
 #include "mailbox/part_starts.h"
+#include "mailbox/progress_count.h"
 #include "store/body.h"
 #include "store/store.h"
 
@@ -37,10 +38,9 @@ struct mailbox_part {
 void read_part(int fd, bool defer, mailbox_part& part) {
   try {
     line_source input(fd, part.start, part.length, default_read_block);
-    mailbox_reader reader(false, 0, input, defer, nullptr, &part.messages, &part.arena);
-    read_all(input, reader);
+    bool ends_in_message = read_into_list(input, defer, part.messages, part.arena);
     part.failed = input.failed();
-    if (!part.failed) part.ends_in_message = reader.finish();
+    if (!part.failed) part.ends_in_message = ends_in_message;
   } catch (...) {
     part.failure = std::current_exception();
   }
