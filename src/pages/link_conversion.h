@@ -12,15 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "pages/mail_url.h"
+
 // The longest URL or mail address taken from a line; the rest stays plain
 // text after the link.
 constexpr std::size_t max_link_target = 100;
-
-// The longest result of replace_all (and so of make_mailto).
-constexpr std::size_t max_replaced_text = 999;
-
-// The template of every mail link.
-constexpr std::string_view mail_link_template = "mailto:$TO";
 
 // The HTML text of one message line. `line` may end in a newline; the
 // result keeps it where it was.
@@ -33,6 +29,9 @@ constexpr std::string_view mail_link_template = "mailto:$TO";
 //    gopher://, file://, ftp://, wais://, telnet://, news:, mailto: (in that
 //    order) linked to itself, then the first "@" of the line linked as a mail
 //    address when the line holds neither "message" nor "-Id".
+// With settings.mime or settings.theme on, other lines are converted by
+// append_whole_links instead (whole URLs, "@" included, and only real mail
+// addresses linked).
 // With settings.hideaddresses on, the line's addresses are hidden
 // (hide_addresses) before it is escaped, and no mail link is made: neither
 // from "mailto:" nor for an address. A reference line is still resolved
@@ -45,20 +44,6 @@ std::string convert_line(std::string_view line, std::string_view msgid, std::str
 // Appends convert_line(line, msgid, subject) to `out`.
 void append_converted_line(std::string& out, std::string_view line, std::string_view msgid,
                            std::string_view subject);
-
-// The URL of a mail link: `url_template` with "$TO", "$ID" and "$SUBJECT"
-// replaced by `to`, `id` and the reply subject ("Re: " + subject unless it
-// begins "Re:" or "re:"), in that order; then blanks as "%20" and double
-// quotes as "%22". Example: ("mailto:$TO", "a b@c.org", ...) ->
-// "mailto:a%20b@c.org".
-std::string make_mailto(std::string_view url_template, std::string_view to, std::string_view id,
-                        std::string_view subject);
-
-// `text` with every occurrence of `pattern` replaced by `replacement`, left
-// to right, inserted text not searched again; cut at max_replaced_text.
-// REQUIRES: pattern is not empty.
-std::string replace_all(std::string_view text, std::string_view pattern,
-                        std::string_view replacement);
 
 // While an object of this class lives, the pages rendered on its thread
 // find the messages that references name with `finder` instead of the

@@ -95,7 +95,8 @@ bool is_page(const std::string& name) {
 
 // What a reader gets of a page: its text, white space runs as one blank,
 // and its links, without what only the theme adds (the skip link, the
-// stylesheet, the empty icon).
+// stylesheet, the empty icon). Links out of the archive (those with a
+// scheme) are left out: the theme links URLs of the body whole.
 std::string text_and_links(const std::string& page) {
   parsed_page parsed = parse_page(page);
   std::string out;
@@ -114,7 +115,8 @@ std::string text_and_links(const std::string& page) {
   }
   out += "\n";
   for (const std::string& href : parsed.hrefs)
-    if (href != "corvane.css" && href != "#message" && href != "data:,") out += href + "\n";
+    if (href != "corvane.css" && href != "#message" && href.find(':') == std::string::npos)
+      out += href + "\n";
   return out;
 }
 
@@ -147,6 +149,7 @@ TEST(Themed, ModernMailInVolumesGivesTheHandWrittenPages) {
 // Message by message, a themed archive has the indexes (and stylesheet and
 // search page) of the normal run, and pages that say and link what those
 // of the same fixture built message by message without the theme do.
+// (Links out of the archive are those of the normal run, checked above.)
 TEST(Themed, UpdateRunsGiveTheNormalRunsIndexesAndTheUnthemedPagesText) {
   for (const fixture& f : {basic, mime_volumes}) {
     SCOPED_TRACE(f.mbox);
