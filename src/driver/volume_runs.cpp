@@ -1,33 +1,27 @@
 #include "driver/volume_runs.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <set>
-#include <map>
 #include <unordered_map>
 
 #include "archive_dir/archive_lock.h"
 #include "archive_dir/files.h"
-#include "archive_dir/mapped_file.h"
 #include "archive_dir/page_names.h"
 #include "driver/volume_layout.h"
+#include "driver/volume_state.h"
 #include "feed/feed_writer.h"
 #include "indexes/volume_list.h"
-#include "mailbox/extract.h"
+#include "mailbox/reader.h"
+#include "page_format/page_lines.h"
 #include "page_format/stylesheet.h"
 #include "page_format/themed_frame.h"
 #include "search/search_index.h"
 #include "search/search_page.h"
-#include "mailbox/reader.h"
-#include "page_format/page_lines.h"
 #include "pages/article_writer.h"
 #include "pages/link_conversion.h"
 #include "raw/thread_mailboxes.h"
 #include "settings/settings.h"
 #include "store/store.h"
-#include "update/archive_reader.h"
 #include "update/link_patcher.h"
 #include "update/page_patch.h"
 #include "volumes/archive_view.h"
@@ -40,143 +34,6 @@ volume_period setting_period() {
   return parse_volume_period(settings.volume).value_or(volume_period::none);
 }
 
-// The numbers of the store's messages by the name of their volume.
-std::map<std::string, std::vector<std::int32_t>> stored_volumes() {
-  std::map<std::string, std::vector<std::int32_t>> volumes;
-  for (std::int32_t n = 0; const message_entry* message = fetch_message(n); ++n)
-    volumes[volume_of(message->fields)].push_back(n);
-  return volumes;
-}
-
-// The parent the store's threading gives message n, or -1.
-std::int32_t stored_parent(std::int32_t n, bool& maybe) {
-  const std::vector<reply_link>& replies = reply_list();
-  auto at = std::lower_bound(replies.begin(), replies.end(), n, [](const reply_link& r, std::int32_t v) {
-    return r.frommsgnum < v;
-  });
-  maybe = at != replies.end() && at->frommsgnum == n && at->maybereply;
-  return at != replies.end() && at->frommsgnum == n ? at->msgnum : -1;
-}
-
-// Writes a volume archive's folders (with `write_indexes` also their
-// indexes; else only their tables), map and catalog from the store.
-volume_catalog write_volumes_from_store(const std::vector<file_identity>& identities,
-                                        bool with_indexes, unsigned workers) {
-  std::map<std::string, std::vector<std::int32_t>> groups = stored_volumes();
-  volume_catalog catalog;
-  catalog.period = settings.volume;
-  for (const auto& [name, numbers] : groups) {
-    std::vector<volume_member> members;
-    members.reserve(numbers.size());
-    for (std::int32_t n : numbers) {
-      auto at = static_cast<std::size_t>(n);
-      members.push_back({n, fetch_message(n)->fields, at < identities.size() ? identities[at] : file_identity{}});
-    }
-    volume_messages volume(std::move(members), settings.reverse != 0);
-    if (with_indexes) {
-      volume.link_replies(stored_parent);
-      catalog.volumes.push_back(write_volume_folder(settings.dir, name, volume, workers));
-    } else {
-      std::string folder = path_in_dir(settings.dir, name);
-      make_archive_dir(folder, false);
-      publish_file(path_in_dir(folder, std::string(volume_table_name)), volume.table_bytes());
-      catalog.volumes.push_back({0, name, static_cast<std::int64_t>(volume.members().size()),
-                                 volume.oldest_seconds(), volume.newest_seconds()});
-    }
-  }
-  catalog.sort();
-  std::vector<std::uint32_t> ids(static_cast<std::size_t>(catalog.messages()), 0);
-  for (std::size_t k = 0; k < catalog.volumes.size(); ++k) {
-    volume_entry& volume = catalog.volumes[k];
-    volume.id = static_cast<std::uint32_t>(k);
-    for (std::int32_t n : groups[volume.name]) ids[static_cast<std::size_t>(n)] = volume.id;
-  }
-  catalog.next_id = static_cast<std::uint32_t>(catalog.volumes.size());
-  publish_volume_map(settings.dir, ids);
-  publish_volume_catalog(settings.dir, catalog);
-  return catalog;
-}
-
-// Makes the tables, map and catalog of a volume archive anew from its pages,
-// when they are missing or damaged. The indexes stay as they are.
-volume_catalog rebuild_volume_state(unsigned workers) {
-  reset_store();
-  std::vector<file_identity> identities = read_old_headers(settings.dir, header_state{}, workers);
-  build_threads(settings.reverse != 0);
-  volume_catalog catalog = write_volumes_from_store(identities, false, workers);
-  reset_store();
-  return catalog;
-}
-
-// The tables of every volume but one, mapped, and which table holds which
-// message.
-struct other_volumes {
-  std::vector<mapped_file> files;
-  std::vector<volume_table> tables;
-  std::unordered_map<std::uint32_t, int> table_of_id;
-  mapped_file map;
-
-  explicit other_volumes(const std::string& dir)
-      : map(path_in_dir(dir, std::string(volume_map_name)), true) {}
-
-  // Maps the tables of `catalog`; false when one is missing or does not
-  // hold a table of its count, or the map is short.
-  bool open(const volume_catalog& catalog) {
-    if (!map.open() || map.bytes().size() < static_cast<std::size_t>(catalog.messages()) * 4)
-      return false;
-    files.reserve(catalog.volumes.size());
-    for (const volume_entry& volume : catalog.volumes) {
-      std::string folder = path_in_dir(settings.dir, volume.name);
-      files.emplace_back(path_in_dir(folder, std::string(volume_table_name)), true);
-      std::optional<volume_table> table = volume_table::open(files.back().bytes(), false);
-      if (!table || static_cast<std::int64_t>(table->size()) != volume.count) return false;
-      table_of_id[volume.id] = static_cast<int>(tables.size());
-      tables.push_back(*table);
-    }
-    return true;
-  }
-};
-
-// The members of volume `name` from its table, each checked against its
-// page (a page changed since is read again); nullopt when the table is
-// missing or damaged.
-std::optional<std::vector<volume_member>> read_volume_members(const std::string& name,
-                                                              std::int64_t count) {
-  std::string path = path_in_dir(path_in_dir(settings.dir, name), std::string(volume_table_name));
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  std::int64_t written_ns = identity_of(status).mtime_ns;
-  mapped_file file(path);
-  std::optional<volume_table> table = volume_table::open(file.bytes(), true);
-  if (!table || static_cast<std::int64_t>(table->size()) != count) return std::nullopt;
-  std::vector<volume_member> members;
-  members.reserve(table->size() + 1);
-  page_directory pages(settings.dir);
-  for (std::size_t k = 0; k < table->size(); ++k) {
-    volume_member member{table->number(k), table->fields(k), table->identity(k)};
-    if (!check_listed_page(pages, member.number, written_ns, member.fields, member.identity))
-      member.identity = file_identity{};
-    members.push_back(std::move(member));
-  }
-  return members;
-}
-
-// The members of a volume: from its table, or, when that fails its
-// checksum, from the pages the map gives the volume.
-std::vector<volume_member> volume_members(const volume_catalog& catalog, const volume_entry& entry,
-                                          std::string_view map) {
-  if (std::optional<std::vector<volume_member>> members = read_volume_members(entry.name, entry.count))
-    return std::move(*members);
-  std::vector<volume_member> members;
-  page_directory pages(settings.dir);
-  for (std::int32_t n = 0; n < catalog.messages(); ++n) {
-    if (volume_map_entry(map, n) != entry.id) continue;
-    volume_member member{n, {}, {}};
-    check_listed_page(pages, n, 0, member.fields, member.identity);
-    members.push_back(std::move(member));
-  }
-  return members;
-}
 
 std::optional<navigation_link> view_link(const archive_view& view, navigation_links& links,
                                          std::int32_t n, bool maybe = false) {
@@ -253,22 +110,6 @@ void patch_older_pages(const archive_view& view, std::int32_t n, const message_f
   }
 }
 
-// Enters messages 0 to n - 1 in the store with the fields their tables
-// hold and the placeholder body old messages get.
-void store_every_message(const other_volumes& volumes, std::int32_t n) {
-  std::vector<message_fields> fields(static_cast<std::size_t>(n));
-  for (const volume_table& table : volumes.tables)
-    for (std::size_t k = 0; k < table.size(); ++k)
-      if (table.number(k) >= 0 && table.number(k) < n)
-        fields[static_cast<std::size_t>(table.number(k))] = table.fields(k);
-  body_builder builder;
-  builder.append_body_line("");
-  message_body body = keep_body(store.bodies, builder);
-  for (std::int32_t m = 0; m < n; ++m) {
-    insert_message(m, std::move(fields[static_cast<std::size_t>(m)]), body);
-    insert_sorted_all(m, strip_reply_prefix(fetch_message(m)->fields.subject));
-  }
-}
 
 // The volumes but `own` whose threads message n changes: those of older
 // messages that answer n now and answered a message of their own volume

@@ -35,12 +35,7 @@
 
 #include "archive_dir/output_file.h"
 #include "store/store.h"
-
-// The number of header fields a member carries, in the order of the page's
-// header comments: received, sent, name, email, subject, id, inreplyto.
-constexpr std::size_t member_field_count = 7;
-
-enum class member_field { fromdate, date, name, email, subject, msgid, inreplyto };
+#include "volumes/volume_table_layout.h"
 
 // One message of a volume as the table is built from it.
 struct volume_member {

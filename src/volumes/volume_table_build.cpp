@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "archive_dir/file_checksum.h"
+#include "store/text_index.h"
+#include "volumes/volume_table.h"
+#include "volumes/volume_table_layout.h"
+
+using namespace volume_table_layout;
+
+namespace {
+
+void pad(std::string& out) {
+  while (out.size() % word != 0) out += '\0';
+}
+
+
+void append_entries(std::string& out, std::vector<entry>& entries) {
+  std::sort(entries.begin(), entries.end());
+  for (const entry& e : entries) append_raw(out, e);
+}
+
+
+// The date key lengths, as the store's date pass probes them: by the
+// characters behind the last colon, and without a colon (0 for the empty
+// key).
+struct key_lengths {
+  std::vector<std::uint32_t> with_colon[max_after_colon];
+  std::vector<std::uint32_t> without_colon;
+  bool has_empty = false;
+
+  void note(std::string_view key) {
+    if (key.empty()) {
+      has_empty = true;
+      return;
+    }
+    std::size_t colon = key.rfind(':');
+    auto length = static_cast<std::uint32_t>(key.size());
+    if (colon == std::string_view::npos)
+      without_colon.push_back(length);
+    else
+      with_colon[key.size() - colon - 1].push_back(length);
+  }
+
+  void append(std::string& out) {
+    auto put = [&out](std::vector<std::uint32_t>& lengths) {
+      std::sort(lengths.begin(), lengths.end());
+      lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+      append_raw(out, static_cast<std::uint32_t>(lengths.size()));
+      for (std::uint32_t length : lengths) append_raw(out, length);
+    };
+    append_raw(out, static_cast<std::uint32_t>(has_empty ? 1 : 0));
+    for (std::vector<std::uint32_t>& lengths : with_colon) put(lengths);
+    put(without_colon);
+  }
+};
+
+
+}  // namespace
+
+std::array<std::uint8_t, 4> message_buckets(std::int32_t number, const message_fields& fields) {
+  return {static_cast<std::uint8_t>(hash_key(date_key(fields.date))),
+          static_cast<std::uint8_t>(hash_key(fields.msgid)),
+          static_cast<std::uint8_t>(hash_key(fields.subject)),
+          static_cast<std::uint8_t>(hash_key(std::to_string(number)))};
+}
+
+std::optional<std::uint64_t> date_key_window(std::string_view key) {
+  std::size_t colon = key.rfind(':');
+  if (colon == std::string_view::npos || key.size() < window_size) return std::nullopt;
+  return tagged(text_hash(key.substr(key.size() - window_size)), key.size() - colon - 1);
+}
+
+void reference_windows(std::string_view reference, std::vector<std::uint64_t>& out) {
+  for (std::size_t colon = 0; colon < reference.size(); ++colon) {
+    if (reference[colon] != ':') continue;
+    for (std::size_t behind = 0; behind < max_after_colon; ++behind) {
+      std::size_t end = colon + 1 + behind;
+      if (end > reference.size()) break;
+      if (behind > 0 && reference[end - 1] == ':') break;
+      if (end < window_size) continue;
+      out.push_back(tagged(text_hash(reference.substr(end - window_size, window_size)), behind));
+    }
+  }
+}
+
+std::string build_volume_table(std::span<const volume_member> members) {
+  std::string texts;
+  std::vector<member_record> records;
+  std::vector<entry> ids, subjects, keys, references, windows;
+  key_lengths lengths;
+  std::vector<std::uint64_t> scratch;
+  records.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const volume_member& m = members[i];
+    member_record r{};
+    r.number = m.number;
+    std::array<std::uint8_t, 4> buckets = message_buckets(m.number, m.fields);
+    std::copy(buckets.begin(), buckets.end(), r.buckets);
+    r.size = m.identity.size;
+    r.mtime_ns = m.identity.mtime_ns;
+    r.inode = m.identity.inode;
+    r.mode = m.identity.mode;
+    r.uid = m.identity.uid;
+    r.gid = m.identity.gid;
+    for (std::size_t k = 0; k < member_field_count; ++k) {
+      const std::string& value = m.fields.*field_members[k];
+      r.offset[k] = static_cast<std::uint32_t>(texts.size());
+      r.length[k] = static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), UINT16_MAX));
+      texts.append(value, 0, r.length[k]);
+    }
+    records.push_back(r);
+    auto member = static_cast<std::uint32_t>(i);
+    const message_fields& f = m.fields;
+    ids.push_back({text_hash(f.msgid), member, 0});
+    subjects.push_back({text_hash(f.subject), member, 0});
+    std::string_view key = date_key(f.date);
+    keys.push_back({text_hash(key), member, 0});
+    lengths.note(key);
+    if (!f.inreplyto.empty()) {
+      references.push_back({text_hash(f.inreplyto), member, 0});
+      scratch.clear();
+      reference_windows(f.inreplyto, scratch);
+      std::sort(scratch.begin(), scratch.end());
+      scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+      for (std::uint64_t window : scratch) windows.push_back({window, member, 0});
+    }
+  }
+  std::string out;
+  out.append(table_magic);
+  std::size_t header_at = out.size();
+  out.append(word * (1 + section_slots), '\0');
+  std::array<std::uint64_t, section_slots> starts{};
+  starts[members_section] = out.size();
+  for (const member_record& r : records) append_raw(out, r);
+  starts[ids_section] = out.size();
+  append_entries(out, ids);
+  starts[subjects_section] = out.size();
+  append_entries(out, subjects);
+  starts[date_keys_section] = out.size();
+  append_entries(out, keys);
+  starts[references_section] = out.size();
+  append_entries(out, references);
+  starts[windows_section] = out.size();
+  append_entries(out, windows);
+  starts[lengths_section] = out.size();
+  lengths.append(out);
+  pad(out);
+  starts[texts_section] = out.size();
+  out += texts;
+  pad(out);
+  starts[section_end] = out.size();
+  auto count = static_cast<std::uint64_t>(members.size());
+  std::memcpy(out.data() + header_at, &count, word);
+  std::memcpy(out.data() + header_at + word, starts.data(), word * section_slots);
+  append_raw(out, state_checksum(out));
+  return out;
+}
