@@ -1,14 +1,12 @@
 // The list shape shared by the subject and author indexes: messages grouped
-// under a header line by a key, compared without regard to letter case.
+// under a header line by a key, compared without regard to letter case
+// (folded_equal).
 #ifndef CORVANE_INDEXES_GROUPED_LIST_H
 #define CORVANE_INDEXES_GROUPED_LIST_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// True when the two keys are equal apart from the case of ASCII letters.
-bool same_key(std::string_view a, std::string_view b);
 
 // What a themed list shows for an empty key or link text.
 constexpr std::string_view themed_placeholder = "(none)";

@@ -8,16 +8,12 @@
 
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
+#include "store/ascii_case.h"
 #include "store/store.h"
 #include "store/store_state.h"
 #include "store/text_index.h"
 
 namespace {
-
-unsigned char fold(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
 
 // A node's key folded to small letters, placed in one shared buffer so the
 // sort compares compact bytes instead of chasing nodes. The first eight
@@ -43,7 +39,7 @@ std::vector<folded_key> fold_keys(const std::deque<sort_node>& nodes,
     k.length = static_cast<std::uint32_t>(text.size());
     k.rank = rank++;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      unsigned char c = fold(text[i]);
+      unsigned char c = fold_ascii(text[i]);
       buffer += static_cast<char>(c);
       if (i < 8) k.prefix |= std::uint64_t{c} << (56 - 8 * i);
     }

@@ -5,22 +5,9 @@
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
 #include "mailbox/extract.h"
+#include "store/ascii_case.h"
 
 namespace {
-
-unsigned char fold(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
-bool folded_less(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return fold(x) < fold(y); });
-}
-
-bool folded_equal(std::string_view a, std::string_view b) {
-  return !folded_less(a, b) && !folded_less(b, a);
-}
 
 // Ascending by key without regard to case; equal keys later number first.
 void sort_by_key(std::vector<const sort_node*>& order, std::string_view sort_node::*key) {

@@ -1,0 +1,35 @@
+// Letter case as the orders and indexes see it: only the ASCII letters A to
+// Z have a case, each folding to its small letter; every other byte (digits,
+// signs, the bytes of UTF-8 sequences) is its own fold. Texts folded so are
+// compared bytewise, bytes unsigned.
+#ifndef CORVANE_STORE_ASCII_CASE_H
+#define CORVANE_STORE_ASCII_CASE_H
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+// `c` with an ASCII capital made small, as an unsigned byte.
+// Example: 'Q' -> 'q', '[' -> '[', '\xc3' -> 0xc3.
+constexpr unsigned char fold_ascii(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// True when `a` and `b` are equal apart from the case of ASCII letters.
+// Example: ("Re: Kiln", "re: kILN") -> true; ("\xc3\x89", "\xc3\xa9") -> false.
+inline bool folded_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+  return true;
+}
+
+// True when `a` sorts before `b` once both are folded: bytewise, a text
+// before every longer text it begins. Example: ("apple", "Banana") -> true.
+inline bool folded_less(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return fold_ascii(x) < fold_ascii(y); });
+}
+
+#endif
