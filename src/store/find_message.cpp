@@ -31,24 +31,8 @@ std::int32_t find_date_inside(store_state& s, std::string_view reference, int bu
     if (id == text_index::none || s.date_keys.highest[id] <= best) return;
     best = std::max(best, s.date_keys.highest_in_bucket(id, bucket, s.buckets));
   };
-  const date_key_lengths& lengths = s.key_lengths;
   hashes.assign(reference);
-  if (lengths.has_empty) probe(0, 0);
-  std::size_t run_begin = 0;  // start of the colon-free stretch that ends at `end`
-  for (std::size_t end = 1; end <= reference.size(); ++end) {
-    if (reference[end - 1] == ':') run_begin = end;
-    std::size_t after_colon = end - run_begin;  // characters behind the last colon
-    if (run_begin > 0 && after_colon < date_key_lengths::max_after_colon) {
-      for (std::size_t length : lengths.with_colon[after_colon]) {
-        if (length > end) break;
-        if (length > after_colon) probe(end - length, end);
-      }
-    }
-    for (std::size_t length : lengths.without_colon) {
-      if (length > after_colon) break;
-      probe(end - length, end);
-    }
-  }
+  s.key_lengths.for_each_place(reference, probe);
   return best;
 }
 

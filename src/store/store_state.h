@@ -8,26 +8,10 @@
 #include <deque>
 #include <vector>
 
+#include "store/date_key_lengths.h"
 #include "store/store.h"
 #include "store/text_index.h"
 #include "store/text_postings.h"
-
-// The lengths of the distinct date keys, which bound the substrings of a
-// reference that the date pass must probe. A key with a colon ends one to
-// three characters after its last colon (date_key cuts there), and can only
-// occur where the reference has its last colon at that same distance; a key
-// without one can only occur in a colon-free stretch of the reference.
-struct date_key_lengths {
-  static constexpr std::size_t max_after_colon = 3;
-
-  // By the distance from the key's last colon to its end, minus one:
-  // ascending, distinct.
-  std::vector<std::size_t> with_colon[max_after_colon];
-  std::vector<std::size_t> without_colon;  // ascending, distinct, all > 0
-  bool has_empty = false;                  // some message's date key is ""
-
-  void note(std::string_view key);
-};
 
 struct sort_orders {
   // Nodes in insertion order; a deque so that pointers to them stay valid.

@@ -131,15 +131,14 @@ std::int32_t volume_table::best_date_inside(std::string_view reference, int buck
     at += 4;
     return value;
   };
-  bool has_empty = next_word() != 0;
-  std::vector<std::uint32_t> with_colon[max_after_colon];
-  std::vector<std::uint32_t> without_colon;
-  auto read_list = [&](std::vector<std::uint32_t>& list) {
+  date_key_lengths lengths;
+  lengths.has_empty = next_word() != 0;
+  auto read_list = [&](std::vector<std::size_t>& list) {
     std::uint32_t n = next_word();
     for (std::uint32_t k = 0; k < n && at + 4 <= end; ++k) list.push_back(next_word());
   };
-  for (auto& list : with_colon) read_list(list);
-  read_list(without_colon);
+  for (auto& list : lengths.with_colon) read_list(list);
+  read_list(lengths.without_colon);
 
   thread_local prefix_hashes hashes;
   thread_local std::vector<std::uint32_t> found;
@@ -155,22 +154,7 @@ std::int32_t volume_table::best_date_inside(std::string_view reference, int buck
         best = number(member);
     }
   };
-  if (has_empty) probe(0, 0);
-  std::size_t run_begin = 0;
-  for (std::size_t stop = 1; stop <= reference.size(); ++stop) {
-    if (reference[stop - 1] == ':') run_begin = stop;
-    std::size_t after_colon = stop - run_begin;
-    if (run_begin > 0 && after_colon < max_after_colon) {
-      for (std::uint32_t length : with_colon[after_colon]) {
-        if (length > stop) break;
-        if (length > after_colon) probe(stop - length, stop);
-      }
-    }
-    for (std::uint32_t length : without_colon) {
-      if (length > after_colon) break;
-      probe(stop - length, stop);
-    }
-  }
+  lengths.for_each_place(reference, probe);
   return best;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "archive_dir/file_checksum.h"
+#include "store/date_key_lengths.h"
 #include "store/text_index.h"
 #include "volumes/volume_table.h"
 #include "volumes/volume_table_layout.h"
@@ -20,39 +21,17 @@ void append_entries(std::string& out, std::vector<entry>& entries) {
 }
 
 
-// The date key lengths, as the store's date pass probes them: by the
-// characters behind the last colon, and without a colon (0 for the empty
-// key).
-struct key_lengths {
-  std::vector<std::uint32_t> with_colon[max_after_colon];
-  std::vector<std::uint32_t> without_colon;
-  bool has_empty = false;
-
-  void note(std::string_view key) {
-    if (key.empty()) {
-      has_empty = true;
-      return;
-    }
-    std::size_t colon = key.rfind(':');
-    auto length = static_cast<std::uint32_t>(key.size());
-    if (colon == std::string_view::npos)
-      without_colon.push_back(length);
-    else
-      with_colon[key.size() - colon - 1].push_back(length);
-  }
-
-  void append(std::string& out) {
-    auto put = [&out](std::vector<std::uint32_t>& lengths) {
-      std::sort(lengths.begin(), lengths.end());
-      lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-      append_raw(out, static_cast<std::uint32_t>(lengths.size()));
-      for (std::uint32_t length : lengths) append_raw(out, length);
-    };
-    append_raw(out, static_cast<std::uint32_t>(has_empty ? 1 : 0));
-    for (std::vector<std::uint32_t>& lengths : with_colon) put(lengths);
-    put(without_colon);
-  }
-};
+// The lengths section: has_empty, then the lists with a colon, then the one
+// without, each its count and its lengths, ascending (32-bit words).
+void append_lengths(std::string& out, const date_key_lengths& lengths) {
+  auto put = [&out](const std::vector<std::size_t>& list) {
+    append_raw(out, static_cast<std::uint32_t>(list.size()));
+    for (std::size_t length : list) append_raw(out, static_cast<std::uint32_t>(length));
+  };
+  append_raw(out, static_cast<std::uint32_t>(lengths.has_empty ? 1 : 0));
+  for (const std::vector<std::size_t>& list : lengths.with_colon) put(list);
+  put(lengths.without_colon);
+}
 
 
 }  // namespace
@@ -87,7 +66,7 @@ std::string build_volume_table(std::span<const volume_member> members) {
   std::string texts;
   std::vector<member_record> records;
   std::vector<entry> ids, subjects, keys, references, windows;
-  key_lengths lengths;
+  date_key_lengths lengths;
   std::vector<std::uint64_t> scratch;
   records.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -143,7 +122,7 @@ std::string build_volume_table(std::span<const volume_member> members) {
   starts[windows_section] = out.size();
   append_entries(out, windows);
   starts[lengths_section] = out.size();
-  lengths.append(out);
+  append_lengths(out, lengths);
   pad(out);
   starts[texts_section] = out.size();
   out += texts;

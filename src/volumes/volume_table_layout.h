@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/date_key_lengths.h"
 #include "store/store.h"
 
 // The number of header fields a member carries, in the order of the page's
@@ -39,7 +40,7 @@ enum section_index : std::size_t {
 constexpr std::size_t word = 8;
 constexpr std::size_t header_size = word + word * (1 + section_slots);
 constexpr std::size_t window_size = 8;
-constexpr std::size_t max_after_colon = 3;
+constexpr std::size_t max_after_colon = date_key_lengths::max_after_colon;
 
 // A member as stored: fixed size, every number little-endian.
 struct member_record {
