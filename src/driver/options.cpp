@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/config_file.h"
+#include "driver/recorded_settings.h"
 #include "dates/volume_period.h"
 #include "driver/setting_sources.h"
 #include "settings/setting_values.h"
@@ -119,6 +120,7 @@ void settle_settings(int argc, char** argv) {
   bool mbox_given = read_options(argc, argv);
   read_config_file(settings.configfile);
   derive_dir_and_label();
+  if (settings.increment != 0) adopt_recorded_settings(settings.dir);
   name_index_files();
   if (mbox_given && settings.read_stdin) fatal_error("Can't read from file and stdin at once.");
   if (!parse_volume_period(settings.volume))

@@ -1,5 +1,7 @@
 // Settling the settings: defaults, then environment variables, then
-// command-line options, then the configuration file, then derived values.
+// command-line options, then the configuration file, then derived values;
+// an update run then takes the settings the archive recorded for those
+// that no source gave (see recorded_settings.h).
 #ifndef CORVANE_DRIVER_OPTIONS_H
 #define CORVANE_DRIVER_OPTIONS_H
 

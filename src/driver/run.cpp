@@ -12,6 +12,8 @@
 #include "archive_dir/fresh_build.h"
 #include "dates/clock.h"
 #include "driver/options.h"
+#include "driver/recorded_settings.h"
+#include "driver/update_folder.h"
 #include "driver/volume_layout.h"
 #include "driver/volume_runs.h"
 #include "feed/feed_writer.h"
@@ -146,10 +148,14 @@ void run_normal() {
   // A new archive is built out of sight and appears whole at the end.
   settings.dir = begin_fresh_build(settings.dir);
   write_normal_archive(old);
+  record_settings(settings.dir);
   finish_fresh_build();
 }
 
-void run_update() {
+namespace {
+
+// An update run after its folder was checked.
+void update_archive() {
   if (settings.volume != "0") {
     run_volume_update(worker_count());
     return;
@@ -199,6 +205,15 @@ void run_update() {
   state.add_stored(old_pages);
   state.publish();
   unlock_archive(lock);
+}
+
+}  // namespace
+
+void run_update() {
+  bool starts_archive = check_update_folder(settings.dir);
+  update_archive();
+  // An archive that deliveries start remembers their settings too.
+  if (starts_archive && holds_archive(settings.dir)) record_settings(settings.dir);
 }
 
 int run_program(int argc, char** argv) {

@@ -65,6 +65,12 @@ int read_ranged(const setting_source& source, std::string_view value) {
 
 std::span<const setting_source> setting_sources() { return sources; }
 
+const setting_source* find_setting_source(std::string_view name) {
+  for (const setting_source& source : sources)
+    if (name == source.name) return &source;
+  return nullptr;
+}
+
 int read_decimal(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;

@@ -50,6 +50,9 @@ struct setting_source {
 // volume, raw, replyto, theme, language, charset, configfile.
 std::span<const setting_source> setting_sources();
 
+// The setting called `name` (as "mime"), or nullptr.
+const setting_source* find_setting_source(std::string_view name);
+
 // atoi of `text`, saturating at INT_MAX / INT_MIN instead of overflowing.
 // Examples: " -3x" -> -3, "yes" -> 0, "" -> 0.
 int read_decimal(std::string_view text);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "archive_dir/settings_state.h"
 #include "update/header_state.h"
 
 std::vector<std::string> file_names(const std::string& dir) {
@@ -65,6 +66,7 @@ namespace {
 std::vector<std::string> compared_names(const std::string& dir) {
   std::vector<std::string> names = file_names(dir);
   std::erase(names, std::string(header_state_name));
+  std::erase(names, std::string(settings_state_name));
   return names;
 }
 

@@ -28,7 +28,9 @@ std::string first_difference(const std::string& expected, const std::string& act
 // "" when `actual_dir` holds exactly the files of `expected_dir`, each equal
 // byte for byte to the expected file after `substitutions`. The header state
 // file is left out on both sides: it records file identities, which differ
-// from copy to copy (check_header_state checks it). Otherwise one
+// from copy to copy (check_header_state checks it). So is the record of the
+// settings, which differs between archives built with other settings to
+// the same pages. Otherwise one
 // report naming every missing or unexpected file and, for each file that
 // differs, its name and first_difference.
 std::string compare_trees(const std::string& expected_dir, const std::string& actual_dir,

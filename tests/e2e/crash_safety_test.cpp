@@ -14,6 +14,7 @@
 #include "support/run_binary.h"
 #include "support/state_check.h"
 #include "support/temp_dir.h"
+#include "archive_dir/settings_state.h"
 #include "update/header_state.h"
 
 namespace {
@@ -102,7 +103,8 @@ std::vector<std::string> archive_faults(const std::string& dir) {
   std::vector<std::string> faults = check_header_state(dir).faults;
   for (const std::string& name : file_names(dir)) {
     if (!ends_with(name, ".html")) {
-      if (!name.starts_with(".") && name != header_state_name) faults.push_back(name + ": not a page");
+      if (!name.starts_with(".") && name != header_state_name && name != settings_state_name)
+        faults.push_back(name + ": not a page");
       continue;
     }
     std::string fault = page_fault(name, read_file(dir + "/" + name));

@@ -106,7 +106,7 @@ TEST_F(disk_full_test, FullDiskLeavesTheArchiveAsItWas) {
       run_with_file_limit({"-m", work_.file("small.mbox"), "-d", dir, "-l", "x"}, env_, "", 0);
   ASSERT_EQ(first.status, 0) << first.err;
   std::map<std::string, std::string> before = snapshot(dir);
-  ASSERT_EQ(before.size(), 13u);  // eight pages, four indexes, the header state
+  ASSERT_EQ(before.size(), 14u);  // eight pages, four indexes, the header state, the settings
 
   run_result full = run_with_file_limit(
       {"-x", "-m", work_.file("big.mbox"), "-d", dir, "-l", "x"}, env_, "", file_limit);

@@ -88,7 +88,8 @@ TEST(Privacy, RefusedMessagesLeaveTheArchiveOfAMailboxWithoutThem) {
   EXPECT_EQ(compare_trees(work.file("expected"), work.file("noarchive"), {}), "");
   EXPECT_EQ(file_names(work.file("noarchive")),
             (std::vector<std::string>{"0000.html", "0001.html", "0002.html", "author.html",
-                                      "headers.state", "index.html", "subject.html", "thread.html"}));
+                                      "headers.state", "index.html", "settings.state", "subject.html",
+                                      "thread.html"}));
   // The setting off archives them all.
   ASSERT_EQ(convert(privacy_mailbox(), work.file("all"), {}).status, 0);
   EXPECT_TRUE(file_exists(work.file("all/0004.html")));

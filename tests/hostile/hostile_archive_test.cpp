@@ -18,6 +18,7 @@
 #include "hostile/parsed_page.h"
 #include "pages/markup_audit.h"
 #include "support/temp_dir.h"
+#include "archive_dir/settings_state.h"
 #include "update/header_state.h"
 
 namespace {
@@ -80,7 +81,7 @@ void expect_clean_markup(const std::string& dir, std::size_t messages) {
   std::vector<std::string> articles = page_files(messages);
   for (const std::string& name : file_names(dir)) {
     SCOPED_TRACE(name);
-    if (!name.ends_with(".html") && name != header_state_name) {
+    if (!name.ends_with(".html") && name != header_state_name && name != settings_state_name) {
       EXPECT_TRUE(is_saved_attachment(name));
       continue;
     }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Delivers messages one by one into a fresh archive the way a mail system
-# runs corvane: through the procmail recipe, the .forward command and the
-# nightly crontab command of the README, taken from the README as written.
+# runs corvane: the archive started by the command of the README, then the
+# procmail recipe, the .forward command and the nightly crontab command of
+# the README, taken from the README as written.
 # Checks the archive after each stage: one page per message, each message
 # once, the indexes list them all, the older pages link to the newer ones.
 #
@@ -38,6 +39,13 @@ localise() {
       -e "s#/var/www/lists/devel#$archive#g" \
       -e "s#/var/mail/devel#$work/devel.mbox#g"
 }
+
+# The normal run that starts the archive with its settings.
+start_command=$(grep -m1 '^    CV_PROGRESS=0 /usr/bin/corvane -c NONE -m ' "$readme" | sed 's/^    //' | localise)
+case $start_command in
+  *" -l devel") ;;
+  *) fail "no command that starts the archive found in the README" ;;
+esac
 
 # The indented block that starts with the line "    # ~/.procmailrc".
 sed -n '/^    # ~\/\.procmailrc$/,/^$/p' "$readme" | sed 's/^    //' | localise >"$work/procmailrc"
@@ -146,7 +154,7 @@ check_archive() {
   for file in "$archive"/* "$archive"/.[!.]*; do
     [ -e "$file" ] || continue
     case ${file##*/} in
-      [0-9][0-9][0-9][0-9].html | index.html | thread.html | subject.html | author.html | headers.state) ;;
+      [0-9][0-9][0-9][0-9].html | index.html | thread.html | subject.html | author.html | headers.state | settings.state) ;;
       *) fail "unexpected file in the archive: ${file##*/}" ;;
     esac
   done
@@ -170,6 +178,10 @@ check_archive() {
 
 # --- One message at a time ----------------------------------------------
 
+# The list's mailbox is empty so far; the deliveries take the label (and
+# every other setting) from the archive.
+: >"$work/devel.mbox"
+sh -c "$start_command" || fail "the command that starts the archive ended with status $?"
 deliver_by_forward 0
 deliver_by_procmail 1
 [ -f "$archive/0001.html" ] || fail "procmail delivered nothing"
@@ -177,6 +189,7 @@ deliver_by_forward 2
 deliver_by_forward 3
 deliver_by_procmail 4
 check_archive 5
+grep -q '^<title>devel by date</title>$' "$archive/index.html" || fail "the deliveries lost the archive's label"
 
 expect_links 0 '<li> <b>Reply:</b> <a href="0001.html">'
 expect_links 0 '<li> <b>Next in thread:</b> <a href="0001.html">'

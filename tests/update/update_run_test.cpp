@@ -132,8 +132,8 @@ TEST(UpdateRun, ConcurrentDeliveriesEachAddOnePage) {
     std::snprintf(name, sizeof name, "%.4d.html", n);
     expected_files.push_back(name);
   }
-  for (const char* index : {"author.html", "headers.state", "index.html", "subject.html",
-                            "thread.html"})
+  for (const char* index : {"author.html", "headers.state", "index.html", "settings.state",
+                            "subject.html", "thread.html"})
     expected_files.push_back(index);
   ASSERT_EQ(file_names(dir), expected_files);  // no temporary or lock files either
   EXPECT_EQ(check_header_state(dir).faults, std::vector<std::string>{});
