@@ -190,6 +190,10 @@ void run_volume_update(unsigned workers) {
   if (entry != nullptr) members = volume_members(*catalog, *entry, others->map.bytes());
   print_read_count(members.size());
   fresh.number = n;
+  // The page is written as message n: its reply values go there too.
+  if (const reply_values* reply = fetch_reply_values(store.last_message_number);
+      reply != nullptr && store.last_message_number != n)
+    keep_reply_values(n, std::string(reply->msgid), std::string(reply->subject));
   members.push_back({n, fresh.fields, {}});
   volume_messages volume(std::move(members), settings.reverse != 0);
   std::uint32_t volume_id = entry != nullptr ? entry->id : catalog->next_id;

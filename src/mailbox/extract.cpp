@@ -198,13 +198,23 @@ std::string extract_whole_message_id(std::string_view line) {
   return message_id_cut_at(line, std::string_view::npos);
 }
 
-std::string extract_subject(std::string_view line) {
+namespace {
+
+std::string subject_cut_at(std::string_view line, size_type limit) {
   size_type start = after_colon(line);
   if (start < line.size()) ++start;  // normally the blank after the header name
-  std::string subject(rest_of_line(line, skip_space(line, start)).substr(0, max_subject));
+  std::string subject(rest_of_line(line, skip_space(line, start)).substr(0, limit));
   trim_end(subject);
   if (subject.empty() || equals_ignoring_case(subject, "Re:")) return "(no subject)";
   return subject;
+}
+
+}  // namespace
+
+std::string extract_subject(std::string_view line) { return subject_cut_at(line, max_subject); }
+
+std::string extract_whole_subject(std::string_view line) {
+  return subject_cut_at(line, std::string_view::npos);
 }
 
 std::string extract_reply_reference(std::string_view line) {

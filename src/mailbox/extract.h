@@ -33,6 +33,9 @@ std::string extract_whole_message_id(std::string_view line);
 // "(no subject)" when empty or "Re:" in any case.
 std::string extract_subject(std::string_view line);
 
+// The value of a "Subject:" line as extract_subject takes it, not cut.
+std::string extract_whole_subject(std::string_view line);
+
 // The reference of an "In-Reply-To:" line or its continuation: a "dated: "
 // phrase, an id in angle brackets, or a "sage of " date; possibly empty.
 std::string extract_reply_reference(std::string_view line);

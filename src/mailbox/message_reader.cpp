@@ -84,6 +84,9 @@ class mailbox_reader {
   void keep_input_bytes(const line_piece& piece);
   void complete_message();
   void keep_raw_message_text(read_message& message);
+  // Notes what a reply link names from a header line of plain mail.
+  void note_reply_header(std::string_view line);
+  void take_reply_values(read_message& message);
   // Hands the message over: to the store, or to the collected ones.
   void hand_over(read_message& message);
   void reset_message();
@@ -93,6 +96,7 @@ class mailbox_reader {
   bool noarchive_;       // messages that refuse archiving are left out
   bool hide_addresses_;  // shown fields get their addresses hidden
   bool raw_;             // every message is also kept as sent
+  bool reply_values_;    // the whole id and subject are kept for reply links
   bool defer_bodies_;    // bodies are read again when wanted
   body_builder* capture_;
   bool captured_ = false;
@@ -120,6 +124,9 @@ class mailbox_reader {
   // one.
   std::string raw_text_;
   std::string separator_;
+  // With reply_values_ in plain mail: the whole id and subject seen.
+  std::string reply_msgid_;
+  std::string reply_subject_;
   bool took_separator_ = false;
   bool in_separator_ = false;
 };
@@ -132,6 +139,7 @@ mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const lin
       noarchive_(settings.noarchive != 0 && capture == nullptr),
       hide_addresses_(settings.hideaddresses != 0),
       raw_(settings.raw != 0 && capture == nullptr),
+      reply_values_(settings.replyto != "NONE" && !settings.replyto.empty() && capture == nullptr),
       defer_bodies_(defer_bodies),
       capture_(capture),
       collected_(collected),
@@ -204,6 +212,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
       begins(line, "X-") || begins(line, "Flags:"))
     return previous_rule::unchanged;
   bool fields = reads_fields();
+  if (reply_values_) note_reply_header(line);
   if (begins(line, separator_start)) {
     if (fields) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
@@ -236,6 +245,27 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   // A body left in the file is read again whole, header lines included.
   if (!defer_bodies_) keep(piece);
   return previous_rule::becomes_previous;
+}
+
+// A reply names the message by the id of its Message-Id header in any
+// letter case (the page's own fields take "Message-Id:" alone), and by its
+// whole subject.
+void mailbox_reader::note_reply_header(std::string_view line) {
+  static constexpr std::string_view id_header = "Message-Id:";
+  if (equals_ignoring_case(line.substr(0, id_header.size()), id_header))
+    reply_msgid_ = extract_whole_message_id(line);
+  else if (begins(line, "Subject:"))
+    reply_subject_ = extract_whole_subject(line);
+}
+
+// Only values the fields do not hold already are handed over.
+void mailbox_reader::take_reply_values(read_message& message) {
+  std::string_view block = std::string_view(body_.text).substr(0, header_bytes_);
+  std::string msgid = mime_ ? uncut_message_id(block, true) : std::move(reply_msgid_);
+  std::string subject = mime_ ? uncut_subject(block) : std::move(reply_subject_);
+  if (hide_addresses_) subject = hide_addresses(subject);
+  if (msgid != message.fields.msgid) message.reply_msgid = std::move(msgid);
+  if (!subject.empty() && subject != message.fields.subject) message.reply_subject = std::move(subject);
 }
 
 // Modern mail keeps every header line, so that the page writer can read the
@@ -315,6 +345,7 @@ void mailbox_reader::complete_message() {
   read_message message;
   message.fields = std::move(fields_);
   fields_ = fresh_fields();
+  if (reply_values_) take_reply_values(message);
   if (defer_bodies_) {
     message.input_start = message_start_;
     message.input_length = input_end_ - message_start_;
@@ -352,6 +383,8 @@ void mailbox_reader::reset_message() {
   body_.clear();
   raw_text_.clear();
   separator_.clear();
+  reply_msgid_.clear();
+  reply_subject_.clear();
 }
 
 bool mailbox_reader::finish() {
@@ -377,6 +410,8 @@ void store_message(std::int32_t number, read_message& message) {
     note_message_input(number, message.input_start, message.input_length);
   insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
   if (settings.raw != 0) keep_raw_message(number, message.separator, message.raw_text);
+  if (!message.reply_msgid.empty() || !message.reply_subject.empty())
+    keep_reply_values(number, message.reply_msgid, message.reply_subject);
 }
 
 read_outcome read_into_store(line_source& input, bool update, bool defer_bodies) {

@@ -24,6 +24,10 @@ struct read_message {
   std::uint64_t input_length = 0;
   std::string separator;  // with settings.raw: the message as sent
   std::string raw_text;
+  // With settings.replyto: the whole id and subject of a reply to it where
+  // the fields do not hold them (keep_reply_values).
+  std::string reply_msgid;
+  std::string reply_subject;
 };
 
 // Puts message `number` into the store, its orders and (with

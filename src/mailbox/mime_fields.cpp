@@ -97,6 +97,14 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
   return found;
 }
 
+std::string uncut_subject(std::string_view block) {
+  std::string subject;
+  static constexpr std::string_view read[] = {"Subject"};
+  for (const mime_header& header : read_header_block(block, read))
+    subject = extract_whole_subject(header_line("Subject", decode_header_text(header.value)));
+  return subject;
+}
+
 std::string uncut_message_id(std::string_view block, bool modern) {
   std::string id;
   if (modern) {

@@ -40,4 +40,9 @@ header_findings extract_mime_fields(std::string_view block, message_fields& fiel
 // when there is none.
 std::string uncut_message_id(std::string_view block, bool modern);
 
+// The subject of the message whose header lines `block` holds, decoded and
+// unfolded as extract_mime_fields takes it but not cut at max_subject;
+// empty when it has no Subject header.
+std::string uncut_subject(std::string_view block);
+
 #endif

@@ -21,6 +21,8 @@ std::string_view header_block(std::string_view body) {
 }  // namespace
 
 std::string reply_id(const message_entry& message) {
+  const reply_values* values = fetch_reply_values(message.number);
+  if (values != nullptr && !values->msgid.empty()) return std::string(values->msgid);
   const std::string& kept = message.fields.msgid;
   if (kept.size() < max_msgid) return kept;
   std::string whole = uncut_message_id(header_block(body_of(message).text), settings.mime != 0);
@@ -49,8 +51,14 @@ std::string reply_mailto(std::string_view list_address, std::string_view msgid, 
   return url;
 }
 
+std::string_view reply_link_subject(const message_entry& message) {
+  const reply_values* values = fetch_reply_values(message.number);
+  if (values != nullptr && !values->subject.empty()) return values->subject;
+  return message.fields.subject;
+}
+
 void append_reply_line(std::string& out, std::string_view list_address, const message_entry& message) {
   out += "<li> <a href=\"";
-  append_escaped_html(out, reply_mailto(list_address, reply_id(message), message.fields.subject));
+  append_escaped_html(out, reply_mailto(list_address, reply_id(message), reply_link_subject(message)));
   out += "\">Reply to this message</a>\n";
 }

@@ -23,14 +23,20 @@ std::string reply_subject(std::string_view subject);
 //   "mailto:list@x.org?In-Reply-To=%3Ca%2F1%40y%3E&subject=Re%3A%20Q%20%26%20A"
 std::string reply_mailto(std::string_view list_address, std::string_view msgid, std::string_view subject);
 
-// The id a reply to `message` names: its id as the store keeps it, or, when
-// that is max_msgid long and so may have been cut, the whole id from the
-// header lines at the head of its body (read as modern mail while
-// settings.mime is on) when it begins with the kept one.
+// The id a reply to `message` names: the one the reader kept for it
+// (fetch_reply_values: its Message-Id header in any letter case, whole);
+// else its id as the store keeps it, or, when that is max_msgid long and so
+// may have been cut, the whole id from the header lines at the head of its
+// body (read as modern mail while settings.mime is on) when it begins with
+// the kept one.
 std::string reply_id(const message_entry& message);
 
+// The subject a reply to `message` answers: the whole one the reader kept
+// for it (fetch_reply_values), else the store's.
+std::string_view reply_link_subject(const message_entry& message);
+
 // Appends the line of the reply link to the page of `message` (reply_id,
-// subject), the URL escaped for HTML:
+// reply_link_subject), the URL escaped for HTML:
 //   <li> <a href="mailto:list@x.org?In-Reply-To=...&amp;subject=...">Reply to this message</a>
 void append_reply_line(std::string& out, std::string_view list_address, const message_entry& message);
 

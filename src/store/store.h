@@ -187,6 +187,24 @@ void keep_raw_message(std::int32_t number, std::string_view separator, std::stri
 // (the messages an update run reads back from the pages).
 const raw_message* fetch_raw_message(std::int32_t number);
 
+// ---- Reply link values ---------------------------------------------------
+
+// What a reply to a message names where its fields do not hold it whole:
+// the id of its Message-Id header in any letter case and not cut, and its
+// subject not cut. Empty where the field holds it.
+struct reply_values {
+  std::string_view msgid;
+  std::string_view subject;
+};
+
+// Keeps message `number`'s reply values, copied into the store's arena.
+// The mailbox reader calls it while settings.replyto is set, for the
+// messages whose values differ from their fields.
+void keep_reply_values(std::int32_t number, std::string_view msgid, std::string_view subject);
+
+// Message n's reply values, or nullptr when none were kept.
+const reply_values* fetch_reply_values(std::int32_t number);
+
 // ---- Process-wide state -------------------------------------------------
 
 struct store_state;  // the indexes, defined in the store's own sources

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "store/date_key_lengths.h"
@@ -53,6 +54,7 @@ struct store_state {
   sort_orders orders;
   thread_lists threads;
   std::vector<raw_message> raw;  // by number, as far as any was kept
+  std::unordered_map<std::int32_t, reply_values> reply;  // the few messages that have any
 };
 
 // The store's indexes, made on first use.
