@@ -93,17 +93,29 @@ class SettingsRecord : public testing::Test {
 }  // namespace
 
 TEST_F(SettingsRecord, BareDeliveryWritesWhatADeliveryWithEverySettingWrites) {
-  std::string bare = work_.file("bare"), given = work_.file("given");
-  build(bare, modern_settings);
-  build(given, modern_settings);
-  run_result alone = deliver(bare, {"-c", "NONE"});
-  ASSERT_EQ(alone.status, 0) << alone.err;
-  run_result full = deliver(given, {"-c", "NONE", "-l", "Modern"}, modern_settings);
-  ASSERT_EQ(full.status, 0) << full.err;
-  std::map<std::string, std::string> files = tree(bare);
-  EXPECT_EQ(first_different_file(tree(given), files), "");
+  // The modern archive, and one without volumes where the rest of the
+  // recorded settings differ from their defaults.
+  const std::map<std::string, std::string> flat{
+      {"CV_DEFAULTINDEX", "thread"}, {"CV_REVERSE", "1"},       {"CV_SHOWHEADERS", "0"},
+      {"CV_SHOWHTML", "0"},          {"CV_THRDLEVELS", "1"},    {"CV_HIDEADDRESSES", "1"},
+      {"CV_NOARCHIVE", "1"},         {"CV_REPLYTO", "list@example.org"},
+      {"CV_ARCHIVES", "NONE"},       {"CV_ABOUT", "https://example.org/about"},
+      {"CV_THEME", "1"},             {"CV_LANGUAGE", "pt-BR"},  {"CV_CHARSET", "iso-8859-1"}};
+  for (const auto& settings : {modern_settings, flat}) {
+    SCOPED_TRACE(settings.size());
+    std::string bare = work_.file("bare" + std::to_string(settings.size()));
+    std::string given = work_.file("given" + std::to_string(settings.size()));
+    build(bare, settings);
+    build(given, settings);
+    run_result alone = deliver(bare, {"-c", "NONE"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    run_result full = deliver(given, {"-c", "NONE", "-l", "Modern"}, settings);
+    ASSERT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(first_different_file(tree(given), tree(bare)), "");
+  }
   // The delivery wrote a themed page of decoded mail, its text as sent,
   // and its search and feed entries, under the archive's label.
+  std::map<std::string, std::string> files = tree(work_.file("bare" + std::to_string(modern_settings.size())));
   std::string page = files["0009.html"];
   EXPECT_NE(page.find("corvane.css"), std::string::npos);
   EXPECT_NE(page.find("L\xc3\xa9o"), std::string::npos) << page;
@@ -111,6 +123,10 @@ TEST_F(SettingsRecord, BareDeliveryWritesWhatADeliveryWithEverySettingWrites) {
   EXPECT_NE(files["atom.xml"].find("0009.html"), std::string::npos);
   EXPECT_NE(files["2020-03/index.html"].find("Modern"), std::string::npos);
   EXPECT_NE(files["2020-03/index.html"].find("0009.html"), std::string::npos);
+  // The flat archive's thread index is its index.html, newest first.
+  std::map<std::string, std::string> flat_files = tree(work_.file("bare" + std::to_string(flat.size())));
+  EXPECT_EQ(flat_files.count("date.html"), 1u);
+  EXPECT_NE(flat_files["index.html"].find("0009.html"), std::string::npos);
 }
 
 TEST_F(SettingsRecord, GivenSettingThatDiffersFailsAndKeepsEveryByte) {
@@ -178,6 +194,28 @@ TEST_F(SettingsRecord, ArchiveWithoutRecordTakesTheSettingsGiven) {
   ASSERT_EQ(deliver(reference, {"-c", "NONE", "-l", "Modern"}, {{"CV_MIME", "0"}}).status, 0);
   EXPECT_EQ(first_different_file(tree(reference), tree(dir)), "");
   EXPECT_FALSE(file_exists(dir + "/settings.state"));
+}
+
+// The record lists every setting that shapes the pages, as the run took
+// it, and nothing that is only a choice of the run (threads, modes, -x).
+TEST_F(SettingsRecord, RecordHoldsEverySettingThatShapesThePages) {
+  std::string dir = work_.file("archive");
+  build(dir, {{"CV_DEFAULTINDEX", "thread"}, {"CV_REVERSE", "1"}, {"CV_SHOWHEADERS", "0"},
+              {"CV_SHOWHTML", "0"}, {"CV_THRDLEVELS", "1"}, {"CV_HIDEADDRESSES", "1"},
+              {"CV_NOARCHIVE", "1"}, {"CV_REPLYTO", "list@example.org"}, {"CV_ARCHIVES", "NONE"},
+              {"CV_ABOUT", "https://example.org/about"}, {"CV_THEME", "1"}, {"CV_LANGUAGE", "pt-BR"},
+              {"CV_CHARSET", "iso-8859-1"}, {"CV_VOLUME", "year"}, {"CV_THREADS", "2"},
+              {"CV_FILEMODE", "0644"}, {"CV_ATTACHLIMIT", "5"}});
+  std::string record = read_file(dir + "/settings.state");
+  std::string expected =
+      "corvane settings 1\n"
+      "mime 0\nvolume year\nsearch 0\nfeed 0\ntheme 1\nraw 0\nreplyto list@example.org\n"
+      "hideaddresses 1\nnoarchive 1\nlanguage pt-BR\ncharset iso-8859-1\nlabel Modern\n"
+      "archives NONE\nabout https://example.org/about\ndefaultindex thread\nreverse 1\n"
+      "showheaders 0\nshowhtml 0\nthrdlevels 1\n"
+      "end 19 ";
+  EXPECT_EQ(record.substr(0, expected.size()), expected);
+  EXPECT_EQ(record.size(), expected.size() + 17) << record;
 }
 
 TEST_F(SettingsRecord, DamagedRecordFailsTheDelivery) {
