@@ -9,6 +9,7 @@
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
 #include "mailbox/from_quoting.h"
+#include "raw/mailbox_form.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void append_thread_mailbox(std::string& out, std::span<const std::int32_t> membe
   for (std::int32_t n : members) {
     std::optional<raw_message> message = messages.find(n);
     if (!message) continue;
-    out += message->separator;
-    append_mboxrd_quoted(out, message->text);
+    out += mailbox_separator(message->separator);
+    append_mailbox_text(out, message->text);
     // The next separator line must begin a line of its own.
     if (!message->text.ends_with('\n')) out += '\n';
   }

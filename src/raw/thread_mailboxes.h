@@ -1,8 +1,9 @@
 // The mailboxes of whole threads (settings.raw): "t/NNNN.mbox", NNNN the
 // number of the thread's first message, holding its messages in the thread
-// index's order, each after its separator line and quoted as mboxrd, so
-// that mail programs, git mailsplit and git am read back the messages
-// exactly as the saved message files hold them.
+// index's order, each after its separator line and quoted as mboxrd, in
+// the form mail programs, git mailsplit and git am read (mailbox_form.h):
+// they read back the messages as the saved message files hold them, with
+// LF line ends.
 //
 // A normal run writes the mailbox of every thread and removes the thread
 // folder's mailboxes and separator files that it did not write; an update
@@ -45,8 +46,9 @@ class saved_messages {
 };
 
 // Appends the mailbox of the messages `members` to `out`: for each, its
-// separator line, its text quoted as mboxrd (append_mboxrd_quoted) and a
-// newline when the text does not end in one. Members `messages` does not
+// separator line (mailbox_separator), its text with LF line ends quoted as
+// mboxrd (append_mailbox_text) and a newline when the text does not end in
+// one. Members `messages` does not
 // find are left out.
 void append_thread_mailbox(std::string& out, std::span<const std::int32_t> members,
                            saved_messages& messages);

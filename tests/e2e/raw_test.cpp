@@ -107,10 +107,9 @@ const environment tool_environment{{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexis
 
 // The messages of a thread mailbox as git mailsplit (reading mboxrd) cuts
 // them, each with its "From " line.
-std::vector<std::string> split_by_git(const std::string& mbox, bool keep_cr) {
+std::vector<std::string> split_by_git(const std::string& mbox) {
   scoped_temp_dir out;
-  std::vector<std::string> argv{"git", "mailsplit", "--mboxrd", "-o" + out.path(), mbox};
-  if (keep_cr) argv.insert(argv.begin() + 2, "--keep-cr");
+  std::vector<std::string> argv{"git", "mailsplit", "--mboxrd", "--keep-cr", "-o" + out.path(), mbox};
   run_result split = run_process({argv, tool_environment});
   EXPECT_EQ(split.status, 0) << split.err;
   return output_files(out.path());
@@ -142,24 +141,29 @@ bool same_as_python_reads_it(const std::string& text, const std::string& read) {
   return read == text || (read + "\n" == text && text.ends_with("\n\n"));
 }
 
+// `text` with its CR LF line ends as LF, as thread mailboxes hold them.
+std::string with_lf_line_ends(std::string text) {
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
 struct round_trip_case {
   const char* label;
   const char* mailbox;  // in tests/e2e/raw
   environment settings;
   bool mboxrd;
-  bool crlf;
   std::vector<std::vector<int>> threads;  // each thread's members in order
 };
 
 const std::vector<round_trip_case>& round_trip_cases() {
   static const std::vector<round_trip_case> cases{
-      {"patch series, modern mail", "series.mbox", {{"CV_RAW", "1"}, {"CV_MIME", "1"}}, false, false,
+      {"patch series, modern mail", "series.mbox", {{"CV_RAW", "1"}, {"CV_MIME", "1"}}, false,
        {{0, 1, 4, 3, 5}, {2}}},
-      {"patch series, plain mail", "series.mbox", {{"CV_RAW", "1"}}, false, false, {{0, 1, 3, 5}, {2}, {4}}},
-      {"From lines in bodies", "quoted.mbox", {{"CV_RAW", "1"}}, false, false, {{0, 1}}},
-      {"mboxrd", "mboxrd.mbox", {{"CV_RAW", "2"}}, true, false, {{0, 1}}},
-      {"CR LF", "crlf.mbox", {{"CV_RAW", "1"}}, false, true, {{0, 2}, {1}}},
-      {"MIME with an attachment", "mime.mbox", {{"CV_RAW", "1"}, {"CV_MIME", "1"}}, false, false, {{0, 1}}},
+      {"patch series, plain mail", "series.mbox", {{"CV_RAW", "1"}}, false, {{0, 1, 3, 5}, {2}, {4}}},
+      {"From lines in bodies", "quoted.mbox", {{"CV_RAW", "1"}}, false, {{0, 1}}},
+      {"mboxrd", "mboxrd.mbox", {{"CV_RAW", "2"}}, true, {{0, 1}}},
+      {"CR LF", "crlf.mbox", {{"CV_RAW", "1"}}, false, {{0, 2}, {1}}},
+      {"MIME with an attachment", "mime.mbox", {{"CV_RAW", "1"}, {"CV_MIME", "1"}}, false, {{0, 1}}},
   };
   return cases;
 }
@@ -177,7 +181,8 @@ std::vector<std::string> expected_thread_folder(const round_trip_case& c) {
 
 // Each saved message is the message's bytes in the mailbox, quoting undone;
 // each thread mailbox gives the thread's messages byte for byte to git
-// mailsplit, and the same messages to Python's mailbox module.
+// mailsplit (told to keep CRs: it finds none, line ends are LF), and the
+// same messages to Python's mailbox module.
 TEST(RawFiles, SavedMessagesAndThreadMailboxesGiveBackTheMailboxsMessages) {
   for (const round_trip_case& c : round_trip_cases()) {
     SCOPED_TRACE(c.label);
@@ -194,14 +199,15 @@ TEST(RawFiles, SavedMessagesAndThreadMailboxesGiveBackTheMailboxsMessages) {
     for (const std::vector<int>& members : c.threads) {
       std::string mbox = dir + "/t/" + number_name(members.front(), ".mbox");
       SCOPED_TRACE(mbox);
-      std::vector<std::string> by_git = split_by_git(mbox, c.crlf);
+      std::vector<std::string> by_git = split_by_git(mbox);
       std::vector<std::string> by_python = split_by_python(mbox);
       ASSERT_EQ(by_git.size(), members.size());
       ASSERT_EQ(by_python.size(), members.size());
       for (std::size_t i = 0; i < members.size(); ++i) {
         const sent_message& message = sent[static_cast<std::size_t>(members[i])];
-        EXPECT_EQ(by_git[i], message.separator + message.text) << members[i];
-        EXPECT_TRUE(same_as_python_reads_it(message.text, by_python[i])) << members[i] << "\n" << by_python[i];
+        std::string text = with_lf_line_ends(message.text);
+        EXPECT_EQ(by_git[i], with_lf_line_ends(message.separator) + text) << members[i];
+        EXPECT_TRUE(same_as_python_reads_it(text, by_python[i])) << members[i] << "\n" << by_python[i];
       }
     }
   }
@@ -234,39 +240,101 @@ const char* const kiln_c =
     "}\n";
 const char* const kiln_readme = "kiln - a tiny kiln controller\n\nBuild with: cc -o kiln kiln.c main.c\n";
 
+// `mailbox` as a mail program of 2000 on a CR LF system would have written
+// it: every separator line's time without seconds and with a zone before
+// the year ("Mon Mar  2 08:59 MET 2026"), `seconds` in their place (":00"
+// for the form a thread mailbox gives back, "" for the mailbox itself).
+std::string separators_without_seconds(const std::string& mailbox, const std::string& seconds,
+                                       const std::string& zone) {
+  std::string out;
+  for (std::size_t at = 0; at < mailbox.size();) {
+    std::size_t end = mailbox.find('\n', at);
+    std::string line = mailbox.substr(at, end - at);
+    at = end + 1;
+    if (line.starts_with("From ")) {
+      // "... 08:59:04 2026": the seconds are the three bytes before " yyyy".
+      line = line.substr(0, line.size() - 8) + seconds + zone + line.substr(line.size() - 5);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string with_crlf_line_ends(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+bool git_missing() { return run_process({{"git", "--version"}, tool_environment}).status != 0; }
+
 }  // namespace
+
+// A thread mailbox made from a CR LF mailbox whose separator lines have no
+// seconds (which git mailsplit takes for no separator lines at all) holds
+// each message after a separator line git reads and with LF line ends.
+TEST(RawFiles, GitSplitsThreadMailboxesOfCrLfMailWithoutSeconds) {
+  if (git_missing()) GTEST_SKIP() << "git is not installed";
+  const std::string series = fixture("series.mbox");
+  scoped_temp_dir work;
+  std::string dir = work.file("out");
+  std::string mailbox = with_crlf_line_ends(separators_without_seconds(series, "", " MET"));
+  ASSERT_EQ(convert(mailbox, dir, {{"CV_RAW", "1"}, {"CV_MIME", "1"}}).status, 0);
+  // The saved messages keep the CR LF line ends.
+  std::vector<sent_message> sent = sent_messages(mailbox, false);
+  EXPECT_EQ(read_file(dir + "/0003.txt"), sent[3].text);
+  std::vector<sent_message> expected = sent_messages(separators_without_seconds(series, ":00", ""), false);
+  std::vector<std::string> by_git = split_by_git(dir + "/t/0000.mbox");
+  const std::vector<int> members{0, 1, 4, 3, 5};
+  ASSERT_EQ(by_git.size(), members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const sent_message& message = expected[static_cast<std::size_t>(members[i])];
+    EXPECT_EQ(by_git[i], message.separator + message.text) << members[i];
+  }
+}
 
 // The thread mailbox of a patch series applies with git am to the
 // repository it was made for: the cover letter and the review in between
 // carry no patch and are dropped, and the commit message whose lines begin
 // "From " (quoted in the list's mailbox) comes back as it was written.
+// So does the series from a CR LF mailbox with separator lines without
+// seconds.
 TEST(RawFiles, GitAmAppliesThePatchSeriesFromItsThreadMailbox) {
-  scoped_temp_dir work;
-  std::string dir = work.file("out");
-  ASSERT_EQ(convert(fixture("series.mbox"), dir, {{"CV_RAW", "1"}, {"CV_MIME", "1"}}).status, 0);
-  std::string repo = work.file("kiln");
-  std::filesystem::create_directory(repo);
-  write_file(repo + "/kiln.c", kiln_c);
-  write_file(repo + "/README", kiln_readme);
-  ASSERT_EQ(git_in(repo, {"init", "-q"}).status, 0);
-  ASSERT_EQ(git_in(repo, {"add", "."}).status, 0);
-  ASSERT_EQ(git_in(repo, {"commit", "-q", "-m", "kiln: first version"}).status, 0);
+  if (git_missing()) GTEST_SKIP() << "git is not installed";
+  const std::string series = fixture("series.mbox");
+  for (const std::string& mailbox :
+       {series, with_crlf_line_ends(separators_without_seconds(series, "", " MET"))}) {
+    SCOPED_TRACE(mailbox.substr(0, mailbox.find('\n')));
+    scoped_temp_dir work;
+    std::string dir = work.file("out");
+    ASSERT_EQ(convert(mailbox, dir, {{"CV_RAW", "1"}, {"CV_MIME", "1"}}).status, 0);
+    std::string repo = work.file("kiln");
+    std::filesystem::create_directory(repo);
+    write_file(repo + "/kiln.c", kiln_c);
+    write_file(repo + "/README", kiln_readme);
+    ASSERT_EQ(git_in(repo, {"init", "-q"}).status, 0);
+    ASSERT_EQ(git_in(repo, {"add", "."}).status, 0);
+    ASSERT_EQ(git_in(repo, {"commit", "-q", "-m", "kiln: first version"}).status, 0);
 
-  run_result am = git_in(repo, {"am", "-q", "--empty=drop", "--patch-format=mboxrd", dir + "/t/0000.mbox"});
-  ASSERT_EQ(am.status, 0) << am.out << am.err;
-  EXPECT_EQ(git_in(repo, {"log", "--format=%an <%ae>: %s"}).out,
-            "Hannah Weiss <hweiss@starlog.example.org>: README: build ramp.c too\n"
-            "Hannah Weiss <hweiss@starlog.example.org>: ramp: count the steps of a firing ramp\n"
-            "Hannah Weiss <hweiss@starlog.example.org>: kiln: refuse negative temperatures\n"
-            "Test Committer <committer@example.org>: kiln: first version\n");
-  EXPECT_EQ(git_in(repo, {"log", "-1", "--skip=1", "--format=%b"}).out,
-            "From the potter's handbook: a ramp climbs in equal steps, the last one\n"
-            "possibly shorter.\n"
-            "\n"
-            "From now on the controller plans ramps before it fires.\n\n");
-  EXPECT_NE(read_file(repo + "/kiln.c").find("\tif (celsius < 0 || celsius > 1300)\n"), std::string::npos);
-  EXPECT_TRUE(read_file(repo + "/ramp.c").starts_with("/* The number of steps of a ramp"));
-  EXPECT_EQ(read_file(repo + "/README"), "kiln - a tiny kiln controller\n\nBuild with: cc -o kiln kiln.c ramp.c main.c\n");
+    run_result am =
+        git_in(repo, {"am", "-q", "--empty=drop", "--patch-format=mboxrd", dir + "/t/0000.mbox"});
+    ASSERT_EQ(am.status, 0) << am.out << am.err;
+    EXPECT_EQ(git_in(repo, {"log", "--format=%an <%ae>: %s"}).out,
+              "Hannah Weiss <hweiss@starlog.example.org>: README: build ramp.c too\n"
+              "Hannah Weiss <hweiss@starlog.example.org>: ramp: count the steps of a firing ramp\n"
+              "Hannah Weiss <hweiss@starlog.example.org>: kiln: refuse negative temperatures\n"
+              "Test Committer <committer@example.org>: kiln: first version\n");
+    EXPECT_EQ(git_in(repo, {"log", "-1", "--skip=1", "--format=%b"}).out,
+              "From the potter's handbook: a ramp climbs in equal steps, the last one\n"
+              "possibly shorter.\n"
+              "\n"
+              "From now on the controller plans ramps before it fires.\n\n");
+    EXPECT_NE(read_file(repo + "/kiln.c").find("\tif (celsius < 0 || celsius > 1300)\n"),
+              std::string::npos);
+    EXPECT_TRUE(read_file(repo + "/ramp.c").starts_with("/* The number of steps of a ramp"));
+    EXPECT_EQ(read_file(repo + "/README"),
+              "kiln - a tiny kiln controller\n\nBuild with: cc -o kiln kiln.c ramp.c main.c\n");
+  }
 }
 
 namespace {
