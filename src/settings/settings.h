@@ -43,8 +43,8 @@ struct run_settings {
   int showheaders = 1;                // CV_SHOWHEADERS, cv_showheaders
   int showhtml = 1;                   // CV_SHOWHTML, cv_showhtml
   int thrdlevels = 2;                 // CV_THRDLEVELS, cv_thrdlevels
-  long dirmode = 0777;                // CV_DIRMODE, cv_dirmode (strtol base 0)
-  long filemode = 0666;               // CV_FILEMODE, cv_filemode (strtol base 0)
+  long dirmode = 0755;                // CV_DIRMODE, cv_dirmode (strtol base 0)
+  long filemode = 0644;               // CV_FILEMODE, cv_filemode (strtol base 0)
   int mime = 0;                       // CV_MIME, cv_mime: 1 decodes MIME mail
   int attachlimit = 10000000;         // CV_ATTACHLIMIT, cv_attachlimit: bytes
   int feed = 0;                       // CV_FEED, cv_feed: write the Atom feed

@@ -33,8 +33,8 @@ class MakeArchiveDir : public testing::Test {
 TEST_F(MakeArchiveDir, NewDirectoryGetsDirmodeWhateverTheUmask) {
   scoped_umask mask(077);
   std::string dir = temp_.file("out");
-  EXPECT_EQ(make(dir), "Creating directory \"" + dir + "\", mode 777.\n");
-  EXPECT_EQ(mode_of(dir), 0777);
+  EXPECT_EQ(make(dir), "Creating directory \"" + dir + "\", mode 755.\n");
+  EXPECT_EQ(mode_of(dir), 0755);
 
   settings.dirmode = 0750;
   settings.progress = 0;

@@ -32,7 +32,7 @@ TEST_F(OutputFile, NewFileGetsFilemodeWhateverTheUmaskAndNothingElseIsLeft) {
   struct {
     const char* label;
     long filemode;
-  } cases[] = {{"default", 0666}, {"narrow", 0640}, {"read only", 0444}};
+  } cases[] = {{"default", 0644}, {"narrow", 0640}, {"read only", 0444}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     settings.filemode = c.filemode;
