@@ -119,4 +119,33 @@ TEST_F(BodyReread, MailboxCutShortEndsTheRun) {
               "Couldn't read mail archive");
 }
 
+// A mailbox rewritten in place after it was read, its size unchanged, no
+// longer holds the message read: the run ends instead of showing what the
+// bytes hold now.
+TEST_F(BodyReread, MailboxRewrittenEndsTheRun) {
+  const std::string first = "From a@x Mon Jan  6 10:00:00 1997\nSubject: one\n\nbody of one\n\n";
+  const std::string second = "From b@x Mon Jan  6 11:00:00 1997\nSubject: two\n\nbody of two\n";
+  struct {
+    const char* label;
+    std::string now;  // the second message's bytes now, as long as before
+  } cases[] = {
+      {"header block never ends",
+       "From b@x Mon Jan  6 11:00:00 1997\nSubject: two\nXbody of two\n"},
+      {"two messages", "From b@x Mon Jan  6 11:00:00 1997\nSubject: two\n\nFrom c@x\n\nb\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(c.now.size(), second.size());
+    std::string path = dir_.file("mbox");
+    write_file(path, first + second);
+    settings.mbox = path;
+    reset_store();
+    read_mailbox(path, false, false, 0);
+    write_file(path, first + c.now);
+    EXPECT_EQ(body_of(*fetch_message(0)).count, 4u);
+    EXPECT_EXIT(body_of(*fetch_message(1)), testing::ExitedWithCode(255),
+                "Couldn't read mail archive");
+  }
+}
+
 }  // namespace

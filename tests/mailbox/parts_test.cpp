@@ -66,8 +66,9 @@ class MailboxParts : public ::testing::Test {
 
 // Hard cases cut into parts: messages refused, forwarded separator lines,
 // CR LF messages, a first message without a separator line, raw texts and
-// hidden addresses; and a mailbox of many messages, so that every count
-// shown and every part boundary matter.
+// hidden addresses; a mailbox of many messages, so that every count shown
+// and every part boundary matter; and one whose last header block never
+// ends.
 TEST_F(MailboxParts, PartsReadSideBySideGiveWhatOneReaderGives) {
   std::vector<std::string> mailboxes = fixture_mailboxes();
   std::string many = dir_.file("many");
@@ -82,6 +83,17 @@ TEST_F(MailboxParts, PartsReadSideBySideGiveWhatOneReaderGives) {
   }
   write_file(many, text);
   mailboxes.push_back(many);
+  // The file ends inside a header block: that message is dropped, and the
+  // tenth count, shown at its separator line, is not the last part's end.
+  // No empty line comes before that line, so the tenth message and the
+  // dropped one are in one part.
+  std::string cut = dir_.file("cut");
+  text.clear();
+  for (int i = 0; i < 10; ++i)
+    text += "From u@x.org Mon Jan  6 10:00:00 1997\nSubject: c" + std::to_string(i) + "\n\nbody\n" +
+            (i < 9 ? "\n" : "");
+  write_file(cut, text + "From v@x.org Mon Jan  6 11:00:00 1997\nSubject: no end\n");
+  mailboxes.push_back(cut);
   struct {
     const char* label;
     int mime, noarchive, raw, hide;
