@@ -204,9 +204,14 @@ void body_walker::list_unfollowed(GMimeObject* object, const std::string& type) 
   attachment.too_deep = true;
 }
 
+thread_local std::size_t bodies_read = 0;
+
 }  // namespace
 
+std::size_t mime_bodies_read() { return bodies_read; }
+
 mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t limit) {
+  ++bodies_read;
   mime_body body;
   body_walker walker(number, limit, body);
   // A plainly written header block is read here and only the body's part

@@ -66,4 +66,8 @@ struct mime_body {
 // `number`. Attachments larger than `limit` bytes are listed, not saved.
 mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t limit);
 
+// How many bodies read_mime_body has read on the calling thread, so that
+// tests and benchmarks see how often a message is parsed.
+std::size_t mime_bodies_read();
+
 #endif

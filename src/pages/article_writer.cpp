@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <utility>
 
@@ -148,15 +149,20 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
 
 // The start of a themed page, up to its skip link: its description is the
 // sender, the date and the first words the message says itself.
-void append_article_start(std::string& out, const message_entry& message,
+// `body` is the message as read for the page when it is modern mail.
+void append_article_start(std::string& out, const message_entry& message, const mime_body* body,
                           const std::string& title) {
   const message_fields& fields = message.fields;
   std::string text;
-  for_each_shown_line(message, false, [&text](std::string_view line, bool quoted) {
+  auto take = [&text](std::string_view line, bool quoted) {
     if (quoted || text.size() > max_description) return;
     text += line;
     text += ' ';
-  });
+  };
+  if (body != nullptr)
+    for_each_shown_line(*body, false, take);
+  else
+    for_each_shown_line(message, false, take);
   std::string description = page_description(fields.name + " wrote on " + fields.date, text);
   append_themed_start(out, {declared_charset(), title, description, "", "", "article", "message",
                             "Skip to the message"});
@@ -264,8 +270,11 @@ std::string article_page(const message_entry& message, const std::string& label,
   if (mime) out += byte_order_mark;
   append_header_comments(out, fields);
   std::string title = label + ": " + escape_html(fields.subject);
+  // Read once: the themed page's description is made of it too.
+  std::optional<mime_body> body;
+  if (mime) body = read_page_mime_body(message);
   if (theme)
-    append_article_start(out, message, title);
+    append_article_start(out, message, body ? &*body : nullptr, title);
   else
     out += "<title>" + title + "</title>\n";
   if (theme) out += "<header>\n";
@@ -289,7 +298,7 @@ std::string article_page(const message_entry& message, const std::string& label,
   if (theme) out += "</nav>\n<main id=\"message\">\n";
   if (mime) {
     std::vector<page_file> unused;
-    write_mime_body(out, message, files != nullptr ? *files : unused);
+    write_mime_body(out, message, std::move(*body), files != nullptr ? *files : unused);
   } else {
     write_body(out, body_of(message), fields.msgid, fields.subject);
   }

@@ -94,7 +94,20 @@ void body_renderer::line(body_line piece) {
   if (show_html_)
     html_line(line, piece.starts_line);
   else if (!line.empty())
+    preformatted_line(line);
+}
+
+// A themed page marks a quoted line of the block as it does one of a
+// paragraph, with a bar per level; the line end stays in the block.
+void body_renderer::preformatted_line(std::string_view line) {
+  if (!themed_ || !is_quoted_line(line)) {
     append_converted(line);
+    return;
+  }
+  append_quote_start(out_, quote_level(line));
+  bool ends = line.ends_with('\n');
+  append_converted(ends ? line.substr(0, line.size() - 1) : line);
+  out_ += ends ? "</i>\n" : "</i>";
 }
 
 void body_renderer::html_line(std::string_view line, bool starts_line) {

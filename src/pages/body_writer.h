@@ -46,6 +46,8 @@ class body_renderer {
 
  private:
   void html_line(std::string_view line, bool starts_line);
+  // A line of the preformatted block (settings.showhtml off).
+  void preformatted_line(std::string_view line);
   void write_passage();
   // Appends the line as convert_line gives it.
   void append_converted(std::string_view line);

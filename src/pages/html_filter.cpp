@@ -326,3 +326,5 @@ std::string filter_html_passage(std::string_view passage, std::span<const inline
   write_tree(out, *root, source, inline_files);
   return out;
 }
+
+bool drops_with_content(std::string_view name) { return contains(dropped_with_content, name); }

@@ -55,4 +55,8 @@ struct inline_file {
 std::string filter_html_passage(std::string_view passage,
                                 std::span<const inline_file> inline_files = {});
 
+// Whether filter_html_passage drops the element `name` (in lower case)
+// with all its content: "style" and "script" do, "b" does not.
+bool drops_with_content(std::string_view name);
+
 #endif

@@ -89,10 +89,18 @@ void append_attachment_list(std::string& out, const std::vector<mime_attachment>
   out += "</ul>\n";
 }
 
-void write_mime_body(std::string& out, const message_entry& message, std::vector<page_file>& files) {
-  const message_fields& fields = message.fields;
+mime_body read_page_mime_body(const message_entry& message) {
   std::size_t limit = settings.attachlimit < 0 ? 0 : static_cast<std::size_t>(settings.attachlimit);
-  mime_body body = read_mime_body(body_of(message).text, message.number, limit);
+  return read_mime_body(body_of(message).text, message.number, limit);
+}
+
+void write_mime_body(std::string& out, const message_entry& message, std::vector<page_file>& files) {
+  write_mime_body(out, message, read_page_mime_body(message), files);
+}
+
+void write_mime_body(std::string& out, const message_entry& message, mime_body body,
+                     std::vector<page_file>& files) {
+  const message_fields& fields = message.fields;
   if (settings.hideaddresses != 0) hide_addresses_in(body.attachments);
 
   std::vector<inline_file> inline_files;

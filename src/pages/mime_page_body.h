@@ -31,9 +31,17 @@ struct page_file {
 // Example: {{"subject", "=?utf-8?q?caf=C3=A9?="}} -> "Subject: caf\xc3\xa9\n\n".
 std::string header_lines(const std::vector<mime_header>& headers);
 
+// `message` read as its page reads it: attachments up to
+// settings.attachlimit bytes saved.
+mime_body read_page_mime_body(const message_entry& message);
+
 // Appends the body part of the page of `message` to `out` (framed like
 // write_body's) and adds the attachments to save to `files`.
 void write_mime_body(std::string& out, const message_entry& message, std::vector<page_file>& files);
+
+// The same with `body`, `message` as read_page_mime_body read it.
+void write_mime_body(std::string& out, const message_entry& message, mime_body body,
+                     std::vector<page_file>& files);
 
 // Appends the list of attachments: for each, its file name as the mail
 // gives it (escaped; the saved name when it has none), linked to the saved

@@ -193,6 +193,24 @@ TEST_F(body_writer_test, OnlyTheFirstPieceOfALineStartsAnything) {
   }
 }
 
+// A themed page bars quoted lines in the preformatted block as in
+// paragraphs, one bar per level, the line end after the bar's element;
+// without the theme the block is as before.
+TEST_F(body_writer_test, ThemedPreformattedQuotesHaveBars) {
+  const std::vector<std::string_view> lines = {"\n", "Hi,\n", "> one & two\n", " >> deeper\n",
+                                               "|> mixed\n", "back\n", ">last"};
+  const std::string plain_block = "<pre>\nHi,\n&gt; one &amp; two\n &gt;&gt; deeper\n|&gt; mixed\nback\n&gt;last</pre>\n";
+  EXPECT_EQ(render(lines, 0, 0), start + plain_block + end);
+  settings.theme = 1;
+  EXPECT_EQ(render(lines, 0, 0),
+            start +
+                "<pre>\nHi,\n<i class=\"quote q1\">&gt; one &amp; two</i>\n"
+                "<i class=\"quote q2\"> &gt;&gt; deeper</i>\n<i class=\"quote q2\">|&gt; mixed</i>\n"
+                "back\n<i class=\"quote q1\">&gt;last</i></pre>\n" +
+                end);
+  reset_settings();
+}
+
 TEST(is_quoted_line, FirstCharacterAfterWhiteSpace) {
   struct {
     std::string_view line;

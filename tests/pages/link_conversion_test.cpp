@@ -28,6 +28,7 @@ std::string mail(const std::string& address) {
 }  // namespace
 
 TEST(convert_line, LinksUrls) {
+  reset_settings();  // the plain conversion: mime and theme off
   const std::string long_host(93, 'a');  // "http://" + 93 = 100 characters
   struct {
     const char* label;
@@ -77,6 +78,7 @@ TEST(convert_line, LinksUrls) {
 }
 
 TEST(convert_line, LinksOneMailAddress) {
+  reset_settings();  // the plain conversion: mime and theme off
   const std::string long_local(94, 'a');  // + "@x.org" = 100 characters
   struct {
     const char* label;
@@ -114,6 +116,7 @@ TEST(convert_line, LinksOneMailAddress) {
 }
 
 TEST(convert_line, MailLinkUsesTheMessageFields) {
+  reset_settings();  // the plain conversion: mime and theme off
   EXPECT_EQ(convert_line("joe@x.org\n", "id", "Hi there"),
             "<a href=\"mailto:joe@x.org\">joe@x.org</a>\n");
 }
@@ -122,6 +125,7 @@ TEST(convert_line, MailLinkUsesTheMessageFields) {
 // links make it, and every link it opens is closed: a cut could stop inside
 // an href and let the next line's quote end it.
 TEST(convert_line, NeverCutsTheLine) {
+  reset_settings();  // the plain conversion: mime and theme off
   const std::string linked = link("http://a.org/") + " ";
   for (std::size_t size : {998u, 999u, 1000u}) {
     SCOPED_TRACE(size);
