@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -32,8 +34,25 @@ std::map<std::string, std::string> own_environment() {
 
 }  // namespace
 
+std::map<std::string, std::string> browser_environment(const std::string& folder) {
+  std::map<std::string, std::string> env = own_environment();
+  constexpr std::pair<const char*, const char*> folders[] = {
+      {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"},  {"XDG_CACHE_HOME", "cache"},
+      {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "runtime"}, {"TMPDIR", "tmp"}};
+  for (const auto& [variable, name] : folders) {
+    std::string path = folder + "/" + name;
+    std::filesystem::create_directories(path);
+    // The runtime folder must be the user's alone.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    env[variable] = path;
+  }
+  return env;
+}
+
+std::string browser_profile(const std::string& folder) { return folder + "/profile"; }
+
 dom_dump dump_dom(const std::string& chromium, const std::string& page,
-                  const std::string& profile_dir, int virtual_ms, int timeout_seconds) {
+                  const std::string& browser_dir, int virtual_ms, int timeout_seconds) {
   process_request request;
   request.argv = {chromium,
                   "--headless",
@@ -45,10 +64,10 @@ dom_dump dump_dom(const std::string& chromium, const std::string& page,
                   "--no-first-run",
                   "--allow-file-access-from-files",
                   "--virtual-time-budget=" + std::to_string(virtual_ms),
-                  "--user-data-dir=" + profile_dir,
+                  "--user-data-dir=" + browser_profile(browser_dir),
                   "--dump-dom",
                   "file://" + page};
-  request.env = own_environment();
+  request.env = browser_environment(browser_dir);
   request.timeout = std::chrono::seconds(timeout_seconds);
   run_result result = run_process(request);
   dom_dump dump;

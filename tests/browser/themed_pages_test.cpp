@@ -75,12 +75,11 @@ class themed_pages_test : public chromium_test {
   void expect_clean(const std::vector<std::string>& pages) {
     ASSERT_FALSE(pages.empty());
     process_request request;
+    std::string browser_dir = work_.file(".browser");
     request.argv = {node_, source_file("tests/browser/page_audit.mjs"), chromium_, axe_,
-                    work_.file(".profile")};
+                    browser_profile(browser_dir)};
     request.argv.insert(request.argv.end(), pages.begin(), pages.end());
-    const char* path = std::getenv("PATH");
-    request.env["PATH"] = path != nullptr ? path : "/usr/bin:/bin";
-    request.env["HOME"] = work_.path();
+    request.env = browser_environment(browser_dir);
     request.timeout = std::chrono::seconds(audit_timeout_seconds);
     run_result result = run_process(request);
     ASSERT_FALSE(result.timed_out);

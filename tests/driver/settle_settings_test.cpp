@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "driver/setting_sources.h"
 #include "settings/settings.h"
+#include "support/output_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -64,16 +65,16 @@ class SettleSettings : public testing::Test {
   }
 
   // Settles the settings for the words after the program name; gives what
-  // it wrote to standard output.
+  // it wrote to standard output. Death tests call it too: the capture
+  // leaves no file behind when the process ends inside.
   std::string settle(const std::vector<std::string>& words) {
     std::vector<std::string> texts{"corvane"};
     for (const std::string& word : words) texts.push_back(expand(word));
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
-    settle_settings(static_cast<int>(texts.size()), argv.data());
-    return testing::internal::GetCapturedStdout();
+    return standard_output_of(
+        [&] { settle_settings(static_cast<int>(texts.size()), argv.data()); });
   }
 
   scoped_temp_dir home_;

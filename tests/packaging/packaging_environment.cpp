@@ -8,6 +8,7 @@ std::map<std::string, std::string> packaging_environment(const std::string& home
   env["LANG"] = "C.UTF-8";
   env["MANWIDTH"] = "80";
   env["TERM"] = "dumb";
+  env["TMPDIR"] = home;
   return env;
 }
 

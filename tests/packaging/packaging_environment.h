@@ -9,7 +9,8 @@
 // The environment the packaging tests run commands in: the quiet
 // environment of the end-to-end tests with HOME at `home`, plus the
 // locale and terminal settings that make manual pages render the same
-// everywhere.
+// everywhere. TMPDIR is `home` too, so that the temporary files of the
+// tools (lintian's among them) go away with it.
 std::map<std::string, std::string> packaging_environment(const std::string& home);
 
 // The build directory: the directory that holds the corvane binary.

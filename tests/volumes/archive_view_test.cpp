@@ -140,7 +140,14 @@ TEST_P(archive_view_differential, one_volume_orders_and_threads_as_the_store) {
 INSTANTIATE_TEST_SUITE_P(scenarios, archive_view_differential,
                          testing::Values(scenario{1, 20, 3, 1}, scenario{2, 60, 5, 3},
                                          scenario{3, 300, 8, 4}, scenario{4, 300, 40, 2},
-                                         scenario{5, 800, 6, 7}, scenario{6, 800, 200, 5}));
+                                         scenario{5, 800, 6, 7}, scenario{6, 800, 200, 5}),
+                         [](const testing::TestParamInfo<scenario>& info) {
+                           const scenario& s = info.param;
+                           return "seed" + std::to_string(s.seed) + "_" +
+                                  std::to_string(s.messages) + "_messages_pool" +
+                                  std::to_string(s.pool) + "_in_" + std::to_string(s.volumes) +
+                                  "_volumes";
+                         });
 
 TEST(volume_table, rejects_damaged_bytes) {
   std::vector<volume_member> members{{3, {"d", "n", "e", "<i>", "s", "", "r"}, {}}};
