@@ -12,6 +12,7 @@
 
 #include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
+#include "e2e/volume_archive.h"
 #include "support/run_binary.h"
 #include "support/split_mailbox.h"
 #include "support/temp_dir.h"
@@ -30,51 +31,6 @@ std::vector<text_substitution> footer_url() {
   return {{"<a href=\"https://corvane.example.org/\">corvane 1.02</a>",
            std::string("<a href=\"") + CORVANE_DOCS_URL + "\">corvane 1.02</a>"}};
 }
-
-// An archive directory with the verbs of these tests: a normal run over a
-// mailbox, an update run with one message, and what it holds.
-class volume_archive {
- public:
-  explicit volume_archive(const std::map<std::string, std::string>& env = {}) : env_(quiet_environment(home_.path())) {
-    env_["CV_VOLUME"] = "month";
-    for (const auto& [name, value] : env) env_[name] = value;
-  }
-
-  std::string dir() const { return work_.file("out"); }
-  std::map<std::string, std::string>& env() { return env_; }
-
-  run_result convert(const std::string& mbox, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"-c", "NONE", "-m", mbox, "-d", dir(), "-l", "vol"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return run_corvane({args, env_, "", ""});
-  }
-
-  run_result add(const std::string& message) {
-    return run_corvane({{"-c", "NONE", "-u", "-i", "-d", dir(), "-l", "vol"}, env_, message, ""});
-  }
-
-  void add_each(const std::string& mbox) {
-    for (const std::string& message : split_messages(read_file(mbox))) {
-      run_result update = add(message);
-      ASSERT_EQ(update.status, 0) << update.err;
-    }
-  }
-
-  std::string file(const std::string& name) const { return read_file(dir() + "/" + name); }
-
-  // Every file of the archive, by its path inside it.
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> out;
-    for (const auto& entry : fs::recursive_directory_iterator(dir()))
-      if (entry.is_regular_file())
-        out[fs::relative(entry.path(), dir()).string()] = read_file(entry.path().string());
-    return out;
-  }
-
- private:
-  scoped_temp_dir home_, work_;
-  std::map<std::string, std::string> env_;
-};
 
 // The lines of `page` (each with its line end) for which `keep` holds.
 template <typename predicate>
@@ -111,8 +67,6 @@ bool is_page(const std::string& name) {
   return name.find('/') == std::string::npos && name.ends_with(".html") && !name.empty() &&
          name[0] >= '0' && name[0] <= '9';
 }
-
-bool is_state(const std::string& name) { return name.ends_with(".state") || name.ends_with(".map"); }
 
 // The pages an index of a volume links to, sorted, each as often as linked.
 std::vector<std::string> linked_pages(const std::string& index) {
@@ -222,7 +176,9 @@ TEST(Volumes, UpdateRunsGiveTheNormalRunsIndexesAndTheFlatArchivesPages) {
   }
 }
 
-TEST(Volumes, UpdateRunWithAnotherSettingFailsAndKeepsEveryByte) {
+// An update run, and a normal run without overwrite (-x), under another
+// setting than the archive was built with.
+TEST(Volumes, RunWithAnotherSettingFailsAndKeepsEveryByte) {
   struct change {
     const char* built;
     const char* asked;
@@ -230,17 +186,21 @@ TEST(Volumes, UpdateRunWithAnotherSettingFailsAndKeepsEveryByte) {
   } changes[] = {{"month", "week", "month"}, {"month", "0", "month"}, {"0", "month", "0"}};
   std::string message = split_messages(read_file(source_file(fixture)))[1];
   for (const change& c : changes) {
-    SCOPED_TRACE(std::string(c.built) + " then " + c.asked);
-    volume_archive archive(std::map<std::string, std::string>{{"CV_VOLUME", c.built}});
-    ASSERT_EQ(archive.convert(source_file(fixture)).status, 0);
-    std::map<std::string, std::string> before = archive.files();
-    archive.env()["CV_VOLUME"] = c.asked;
-    run_result update = archive.add(message);
-    EXPECT_EQ(update.status, 255);
-    EXPECT_EQ(update.err, "corvane: Archive \"" + archive.dir() + "\" was built with volume " + c.shown +
-                              "; run with that setting, or rebuild it with -x.\n"
-                              "corvane: type \"corvane -z\" for options.\n");
-    EXPECT_EQ(archive.files(), before);
+    for (bool update : {true, false}) {
+      SCOPED_TRACE(std::string(c.built) + " then " + c.asked +
+                   (update ? ", update run" : ", normal run"));
+      volume_archive archive(std::map<std::string, std::string>{{"CV_VOLUME", c.built}});
+      ASSERT_EQ(archive.convert(source_file(fixture)).status, 0);
+      std::map<std::string, std::string> before = archive.files();
+      archive.env()["CV_VOLUME"] = c.asked;
+      run_result run = update ? archive.add(message) : archive.convert(source_file(fixture));
+      EXPECT_EQ(run.status, 255);
+      EXPECT_EQ(run.err, "corvane: Archive \"" + archive.dir() + "\" was built with volume " +
+                             c.shown +
+                             "; run with that setting, or rebuild it with -x.\n"
+                             "corvane: type \"corvane -z\" for options.\n");
+      EXPECT_EQ(archive.files(), before);
+    }
   }
 }
 

@@ -17,6 +17,10 @@ TEST(EncodedWord, StrictDecodingToleratesBlanksOnly) {
       {"B with blanks", "utf-8", 'B', "Q2Fm w6k=", "Caf\xC3\xA9"},
       {"b in lower case without padding", "utf-8", 'b', "Q2Fm w6k", "Caf\xC3\xA9"},
       {"language suffix", "iso-8859-1*fr", 'Q', "L=E9o x", "L\xC3\xA9o x"},
+      // Suffixes on charsets the MIME library does not know with them.
+      {"language suffix on utf-8", "utf-8*en", 'Q', "caf=C3=A9 au lait", "caf\xC3\xA9 au lait"},
+      {"language suffix on windows-1252", "windows-1252*de", 'B', "R3L832Ug gDU=",
+       "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5"},
       {"Q bytes invalid in the charset", "utf-8", 'Q', "caf=E9 au lait", std::nullopt},
       {"B bytes invalid in the charset", "utf-8", 'B', "Y2Fm6Q ==", std::nullopt},
       {"= without two hex digits", "utf-8", 'Q', "a=G1 b", std::nullopt},
