@@ -58,6 +58,8 @@ TEST(append_whole_links, LinksUrlsWholeAndOnlyRealAddresses) {
            "@&lt;dev.kiln.apache.org&gt;</a>\n"},
       {"bare scheme", "type http:// and the host\n",
        "type " + link("http://") + " and the host\n", "type http:// and the host\n"},
+      {"no host before the path", "http:///kiln/ or https://\n",
+       link("http:///kiln/") + " or https://\n", "http:///kiln/ or https://\n"},
       {"bare scheme then a url", "http:// or http://a.org/\n", link("http://") + " or http://a.org/\n",
        "http:// or " + link("http://a.org/") + "\n"},
       {"shell prompt", "joe@kiln:~/kiln.git$ git log\n", mail("joe@kiln:~/kiln.git$") + " git log\n",
