@@ -127,7 +127,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                    if (state_reads_page(n))
                      state.add(n, identity, fields_from_page(page));
                    else
-                     state.add(n, identity, fetch_message(n)->fields);
+                     state.add(n, identity, &fetch_message(n)->fields);
                  },
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.

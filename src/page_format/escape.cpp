@@ -75,6 +75,39 @@ std::string escape_html(std::string_view text) {
   return out;
 }
 
+namespace {
+
+struct entity {
+  std::string_view text;
+  char character;
+};
+
+constexpr entity entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+
+}  // namespace
+
+std::string unescape_html(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    bool replaced = false;
+    if (text[i] == '&') {
+      for (const entity& e : entities) {
+        if (text.substr(i, e.text.size()) == e.text) {
+          out += e.character;
+          i += e.text.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
 std::string percent_encoded(std::string_view text, std::string_view kept) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;

@@ -12,6 +12,11 @@ std::string escape_html(std::string_view text);
 // Appends escape_html(text) to `out`.
 void append_escaped_html(std::string& out, std::string_view text);
 
+// Turns "&lt;", "&gt;" and "&amp;" back into "<", ">" and "&"; every other
+// character, an "&" that begins none of the three included, is unchanged.
+// Example: "a &amp;lt; b &c" -> "a &lt; b &c".
+std::string unescape_html(std::string_view text);
+
 // `text` with every byte outside A-Z a-z 0-9 "-._~" and the characters of
 // `kept` written as "%XX" (upper-case hex digits).
 // Examples: ("a b/c@d", "") -> "a%20b%2Fc%40d", ("a b/c@d", "@") -> "a%20b%2Fc@d".

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive_dir/output_file.h"
+#include "page_format/escape.h"
 #include "store/store.h"
 #include "update/comment_values.h"
 #include "update/header_state.h"

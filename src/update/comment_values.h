@@ -11,9 +11,4 @@
 // A view into `line`.
 std::string_view comment_value(std::string_view line);
 
-// Turns "&lt;", "&gt;" and "&amp;" back into "<", ">" and "&"; every other
-// character, an "&" that begins none of the three included, is unchanged.
-// Example: "a &amp;lt; b &c" -> "a &lt; b &c".
-std::string unescape_html(std::string_view text);
-
 #endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive_dir/file_checksum.h"
+#include "page_format/escape.h"
 #include "store/text_index.h"
 #include "volumes/volume_table_layout.h"
 
@@ -33,6 +34,12 @@ std::optional<volume_table> volume_table::open(std::string_view bytes, bool chec
 
 namespace {
 
+// Whether the stored text `text` is `plain` once unescaped.
+bool stored_equals(std::string_view text, std::string_view plain) {
+  if (text.find('&') == std::string_view::npos) return text == plain;
+  return unescape_html(text) == plain;
+}
+
 member_record record_at(std::string_view bytes, std::uint64_t start, std::size_t member) {
   return read_raw<member_record>(bytes, start + member * sizeof(member_record));
 }
@@ -43,7 +50,7 @@ std::int32_t volume_table::number(std::size_t member) const {
   return record_at(bytes_, starts_[members_section], member).number;
 }
 
-std::string_view volume_table::field(std::size_t member, member_field which) const {
+std::string_view volume_table::stored(std::size_t member, member_field which) const {
   member_record r = record_at(bytes_, starts_[members_section], member);
   auto k = static_cast<std::size_t>(which);
   std::uint64_t begin = starts_[texts_section] + r.offset[k];
@@ -55,7 +62,7 @@ std::string_view volume_table::field(std::size_t member, member_field which) con
 message_fields volume_table::fields(std::size_t member) const {
   message_fields f;
   for (std::size_t k = 0; k < member_field_count; ++k)
-    f.*field_members[k] = std::string(field(member, static_cast<member_field>(k)));
+    f.*field_members[k] = unescape_html(stored(member, static_cast<member_field>(k)));
   return f;
 }
 
@@ -107,7 +114,7 @@ std::int32_t volume_table::best_equal(std::size_t section_index, member_field wh
   matches(section_index, text_hash(reference), found);
   std::int32_t best = -1;
   for (std::uint32_t member : found)
-    if (field(member, which) == reference && visible(member, bucket))
+    if (stored_equals(stored(member, which), reference) && visible(member, bucket))
       best = std::max(best, number(member));
   return best;
 }
@@ -150,7 +157,7 @@ std::int32_t volume_table::best_date_inside(std::string_view reference, int buck
     std::string_view part = reference.substr(begin, stop - begin);
     for (std::uint32_t member : found) {
       if (number(member) <= best) continue;
-      if (date_key(field(member, member_field::date)) == part && visible(member, bucket))
+      if (date_key(unescape_html(stored(member, member_field::date))) == part && visible(member, bucket))
         best = number(member);
     }
   };
@@ -163,7 +170,7 @@ void volume_table::references_equal(std::string_view text, std::vector<std::int3
   found.clear();
   matches(references_section, text_hash(text), found);
   for (std::uint32_t member : found)
-    if (field(member, member_field::inreplyto) == text) out.push_back(number(member));
+    if (stored_equals(stored(member, member_field::inreplyto), text)) out.push_back(number(member));
 }
 
 void volume_table::references_holding(std::string_view key, std::vector<std::int32_t>& out) const {
@@ -172,8 +179,10 @@ void volume_table::references_holding(std::string_view key, std::vector<std::int
     // Short and colon-free keys have no window: every reference that holds
     // the text is a candidate.
     for (std::size_t member = 0; member < count_; ++member) {
-      std::string_view reference = field(member, member_field::inreplyto);
-      if (!reference.empty() && reference.find(key) != std::string_view::npos)
+      std::string_view reference = stored(member, member_field::inreplyto);
+      if (reference.find('&') != std::string_view::npos) {
+        if (unescape_html(reference).find(key) != std::string::npos) out.push_back(number(member));
+      } else if (!reference.empty() && reference.find(key) != std::string_view::npos)
         out.push_back(number(member));
     }
     return;

@@ -8,7 +8,7 @@
 // lookup grows with the number of volumes, not with their size.
 //
 // Layout (little-endian; every section starts at a multiple of 8):
-//   header: the magic "cvvolt1\n", then 8-byte words: member count, and the
+//   header: the magic "cvvolt2\n", then 8-byte words: member count, and the
 //     start of each section (members, ids, subjects, date keys, references,
 //     reference windows, date key lengths, texts),
 //     and the size of the table without its checksum;
@@ -17,7 +17,8 @@
 //     {hash, member} sorted by hash then member (see key_entry);
 //   date key lengths: the distinct lengths of the date keys, by the
 //     characters behind their last colon (0, 1, 2) and without a colon;
-//   texts: the field values back to back;
+//   texts: the field values back to back, "<", ">" and "&" escaped as in
+//     the pages (so the file holds no markup);
 //   checksum: 8 bytes, state_checksum of everything before it.
 //
 // The hashes are text_hash; every match found through a hash is checked
@@ -61,7 +62,6 @@ class volume_table {
 
   std::size_t size() const { return count_; }
   std::int32_t number(std::size_t member) const;
-  std::string_view field(std::size_t member, member_field which) const;
   message_fields fields(std::size_t member) const;
   file_identity identity(std::size_t member) const;
 
@@ -86,6 +86,9 @@ class volume_table {
   bool visible(std::size_t member, int bucket) const;
 
  private:
+  // A field's text as stored, escaped (see volume_table_layout.h).
+  std::string_view stored(std::size_t member, member_field which) const;
+
   struct key_entry {
     std::uint64_t hash;
     std::uint32_t member;

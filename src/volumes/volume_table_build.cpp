@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "archive_dir/file_checksum.h"
+#include "page_format/escape.h"
 #include "store/date_key_lengths.h"
 #include "store/text_index.h"
 #include "volumes/volume_table.h"
@@ -62,6 +63,54 @@ void reference_windows(std::string_view reference, std::vector<std::uint64_t>& o
   }
 }
 
+namespace volume_table_layout {
+
+member_record record_of(std::int32_t number, const message_fields& fields,
+                        const file_identity& identity, std::uint32_t& text_offset) {
+  member_record r{};
+  r.number = number;
+  std::array<std::uint8_t, 4> buckets = message_buckets(number, fields);
+  std::copy(buckets.begin(), buckets.end(), r.buckets);
+  r.size = identity.size;
+  r.mtime_ns = identity.mtime_ns;
+  r.inode = identity.inode;
+  r.mode = identity.mode;
+  r.uid = identity.uid;
+  r.gid = identity.gid;
+  for (std::size_t k = 0; k < member_field_count; ++k) {
+    r.offset[k] = text_offset;
+    r.length[k] = static_cast<std::uint16_t>(stored_size(fields.*field_members[k]));
+    text_offset += r.length[k];
+  }
+  return r;
+}
+
+std::size_t stored_size(std::string_view value) {
+  thread_local std::string stored;
+  stored.clear();
+  append_stored_text(stored, value);
+  return stored.size();
+}
+
+void append_stored_text(std::string& out, std::string_view value) {
+  std::size_t before = out.size();
+  append_escaped_html(out, value);
+  if (out.size() - before > UINT16_MAX) out.resize(before);
+}
+
+void append_texts(std::string& out, const message_fields& fields) {
+  for (std::string message_fields::*field : field_members) append_stored_text(out, fields.*field);
+}
+
+std::string lengths_section_without_keys() {
+  std::string out;
+  append_lengths(out, date_key_lengths{});
+  pad(out);
+  return out;
+}
+
+}  // namespace volume_table_layout
+
 std::string build_volume_table(std::span<const volume_member> members) {
   std::string texts;
   std::vector<member_record> records;
@@ -71,22 +120,9 @@ std::string build_volume_table(std::span<const volume_member> members) {
   records.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
     const volume_member& m = members[i];
-    member_record r{};
-    r.number = m.number;
-    std::array<std::uint8_t, 4> buckets = message_buckets(m.number, m.fields);
-    std::copy(buckets.begin(), buckets.end(), r.buckets);
-    r.size = m.identity.size;
-    r.mtime_ns = m.identity.mtime_ns;
-    r.inode = m.identity.inode;
-    r.mode = m.identity.mode;
-    r.uid = m.identity.uid;
-    r.gid = m.identity.gid;
-    for (std::size_t k = 0; k < member_field_count; ++k) {
-      const std::string& value = m.fields.*field_members[k];
-      r.offset[k] = static_cast<std::uint32_t>(texts.size());
-      r.length[k] = static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), UINT16_MAX));
-      texts.append(value, 0, r.length[k]);
-    }
+    auto offset = static_cast<std::uint32_t>(texts.size());
+    member_record r = record_of(m.number, m.fields, m.identity, offset);
+    append_texts(texts, m.fields);
     records.push_back(r);
     auto member = static_cast<std::uint32_t>(i);
     const message_fields& f = m.fields;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive_dir/output_file.h"
 #include "store/date_key_lengths.h"
 #include "store/store.h"
 
@@ -20,7 +21,9 @@ enum class member_field { fromdate, date, name, email, subject, msgid, inreplyto
 
 namespace volume_table_layout {
 
-constexpr std::string_view table_magic = "cvvolt1\n";
+// Version 2 keeps its texts escaped as in the pages, so the file holds no
+// markup; a table of version 1 counts as missing and is made anew.
+constexpr std::string_view table_magic = "cvvolt2\n";
 
 // Sections, in file order; `section_end` holds the size of the table
 // without its checksum.
@@ -93,6 +96,23 @@ value read_raw(std::string_view bytes, std::size_t at) {
 inline std::uint64_t tagged(std::uint64_t hash, std::size_t after_colon) {
   return hash * 0x9e3779b97f4a7c15ULL + after_colon;
 }
+
+// The record of a member whose texts start at `text_offset` in the texts
+// section; moves `text_offset` behind them.
+member_record record_of(std::int32_t number, const message_fields& fields,
+                        const file_identity& identity, std::uint32_t& text_offset);
+
+// A field value as the table stores it: "<", ">" and "&" escaped as in the
+// pages; a value whose escaped text would be longer than 65535 bytes is
+// stored empty. stored_size gives the length of that text.
+void append_stored_text(std::string& out, std::string_view value);
+std::size_t stored_size(std::string_view value);
+
+// Appends the texts of a member as the table stores them.
+void append_texts(std::string& out, const message_fields& fields);
+
+// The date key lengths section of a table without date key lookups.
+std::string lengths_section_without_keys();
 
 }  // namespace volume_table_layout
 

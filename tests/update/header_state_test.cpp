@@ -107,23 +107,23 @@ TEST_F(header_state_test, DamagedOrForeignFilesListNoPage) {
   write_state();
   std::string good = read_file(state_path());
   ASSERT_TRUE(good.starts_with(header_state_version_line));
-  std::size_t trailer = good.rfind("end ");
   std::string flipped = good;
   flipped[good.find("Writer")] = 'w';
-  std::string renumbered = good;
-  renumbered.replace(renumbered.find("\n3 "), 3, "\n0 ");
   struct {
     const char* label;
     std::string text;
   } cases[] = {
       {"empty", ""},
-      {"cut in a record", good.substr(0, trailer - 10)},
-      {"cut before the trailer", good.substr(0, trailer)},
-      {"cut in the trailer", good.substr(0, good.size() - 3)},
+      {"cut in the records", good.substr(0, good.size() / 3)},
+      {"cut in the checksum", good.substr(0, good.size() - 3)},
+      {"without the checksum", good.substr(0, good.size() - 8)},
       {"one byte changed", flipped},
-      {"numbers out of order", renumbered},
       {"another version", "corvane header state 2\n" + good.substr(header_state_version_line.size())},
-      {"extra line", good + "x\n"},
+      {"the text file of earlier versions",
+       "corvane header state 1\n0 100 1000000000 7 33188 1000 1000 28 31 10 14 14 3 0\n"
+       "Mon Jun 15 08:05:09 1998 UTCMon, 15 Jun 1998 08:05:09 +0000Writer 0w0@example.orgRe: a "
+       "b cid0\nend 1 0000000000000000\n"},
+      {"extra bytes", good + "x\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -134,6 +134,14 @@ TEST_F(header_state_test, DamagedOrForeignFilesListNoPage) {
   }
   ::unlink(state_path().c_str());
   EXPECT_EQ(header_state::load(dir_.path()).size(), 0u);
+}
+
+// The file holds no markup: values are escaped as in the pages.
+TEST_F(header_state_test, FileHoldsNoMarkup) {
+  write_state();
+  std::string text = read_file(state_path());
+  EXPECT_EQ(text.find("a < b"), std::string::npos);
+  EXPECT_NE(text.find("a &lt; b &amp; c"), std::string::npos);
 }
 
 // A state larger than what the writer holds before writing out, so its
