@@ -68,6 +68,25 @@ void append_escaped_html(std::string& out, std::string_view text) {
   out.append(data + plain, text.size() - plain);
 }
 
+std::size_t escaped_html_size(std::string_view text) {
+  const char* data = text.data();
+  std::size_t size = text.size();
+  // The three entities are three ("&lt;", "&gt;") or four ("&amp;") bytes
+  // longer than their character.
+  auto add = [&](const char* group, unsigned mask) {
+    for (; mask != 0; mask &= mask - 1)
+      size += group[std::countr_zero(mask)] == '&' ? 4 : 3;
+  };
+  std::size_t i = 0;
+  for (; text.size() - i >= group_size; i += group_size) add(data + i, special_bytes(data + i));
+  if (i < text.size()) {
+    char last[group_size] = {};
+    std::memcpy(last, data + i, text.size() - i);
+    add(last, special_bytes(last));
+  }
+  return size;
+}
+
 std::string escape_html(std::string_view text) {
   std::string out;
   out.reserve(text.size());

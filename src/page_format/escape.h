@@ -12,6 +12,9 @@ std::string escape_html(std::string_view text);
 // Appends escape_html(text) to `out`.
 void append_escaped_html(std::string& out, std::string_view text);
 
+// The size of escape_html(text), without making it.
+std::size_t escaped_html_size(std::string_view text);
+
 // Turns "&lt;", "&gt;" and "&amp;" back into "<", ">" and "&"; every other
 // character, an "&" that begins none of the three included, is unchanged.
 // Example: "a &amp;lt; b &c" -> "a &lt; b &c".

@@ -65,12 +65,22 @@ void reference_windows(std::string_view reference, std::vector<std::uint64_t>& o
 
 namespace volume_table_layout {
 
+stored_lengths lengths_of(const message_fields& fields) {
+  stored_lengths lengths{};
+  for (std::size_t k = 0; k < member_field_count; ++k)
+    lengths[k] = static_cast<std::uint16_t>(stored_size(fields.*field_members[k]));
+  return lengths;
+}
+
 member_record record_of(std::int32_t number, const message_fields& fields,
-                        const file_identity& identity, std::uint32_t& text_offset) {
+                        const file_identity& identity, const stored_lengths& lengths,
+                        std::uint32_t& text_offset, bool lookups) {
   member_record r{};
   r.number = number;
-  std::array<std::uint8_t, 4> buckets = message_buckets(number, fields);
-  std::copy(buckets.begin(), buckets.end(), r.buckets);
+  if (lookups) {
+    std::array<std::uint8_t, 4> buckets = message_buckets(number, fields);
+    std::copy(buckets.begin(), buckets.end(), r.buckets);
+  }
   r.size = identity.size;
   r.mtime_ns = identity.mtime_ns;
   r.inode = identity.inode;
@@ -79,17 +89,15 @@ member_record record_of(std::int32_t number, const message_fields& fields,
   r.gid = identity.gid;
   for (std::size_t k = 0; k < member_field_count; ++k) {
     r.offset[k] = text_offset;
-    r.length[k] = static_cast<std::uint16_t>(stored_size(fields.*field_members[k]));
+    r.length[k] = lengths[k];
     text_offset += r.length[k];
   }
   return r;
 }
 
 std::size_t stored_size(std::string_view value) {
-  thread_local std::string stored;
-  stored.clear();
-  append_stored_text(stored, value);
-  return stored.size();
+  std::size_t size = escaped_html_size(value);
+  return size > UINT16_MAX ? 0 : size;
 }
 
 void append_stored_text(std::string& out, std::string_view value) {
@@ -121,7 +129,7 @@ std::string build_volume_table(std::span<const volume_member> members) {
   for (std::size_t i = 0; i < members.size(); ++i) {
     const volume_member& m = members[i];
     auto offset = static_cast<std::uint32_t>(texts.size());
-    member_record r = record_of(m.number, m.fields, m.identity, offset);
+    member_record r = record_of(m.number, m.fields, m.identity, lengths_of(m.fields), offset, true);
     append_texts(texts, m.fields);
     records.push_back(r);
     auto member = static_cast<std::uint32_t>(i);

@@ -4,6 +4,7 @@
 #ifndef CORVANE_VOLUMES_VOLUME_TABLE_LAYOUT_H
 #define CORVANE_VOLUMES_VOLUME_TABLE_LAYOUT_H
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -97,10 +98,17 @@ inline std::uint64_t tagged(std::uint64_t hash, std::size_t after_colon) {
   return hash * 0x9e3779b97f4a7c15ULL + after_colon;
 }
 
-// The record of a member whose texts start at `text_offset` in the texts
-// section; moves `text_offset` behind them.
+// The lengths of a member's texts as the table stores them, by field.
+using stored_lengths = std::array<std::uint16_t, member_field_count>;
+stored_lengths lengths_of(const message_fields& fields);
+
+// The record of a member with texts of `lengths` that start at
+// `text_offset` in the texts section; moves `text_offset` behind them.
+// Without `lookups` (a table without lookup sections) its buckets, which
+// only lookups read, stay 0.
 member_record record_of(std::int32_t number, const message_fields& fields,
-                        const file_identity& identity, std::uint32_t& text_offset);
+                        const file_identity& identity, const stored_lengths& lengths,
+                        std::uint32_t& text_offset, bool lookups);
 
 // A field value as the table stores it: "<", ">" and "&" escaped as in the
 // pages; a value whose escaped text would be longer than 65535 bytes is

@@ -1,8 +1,6 @@
 #include "volumes/volume_table_writer.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 #include "archive_dir/file_checksum.h"
 #include "volumes/volume_table_layout.h"
@@ -36,19 +34,17 @@ void volume_table_writer::flush_words() {
   pending_.erase(0, whole);
 }
 
-void volume_table_writer::put(std::string_view bytes) {
-  pending_ += bytes;
-  if (pending_.size() >= flush_threshold) flush_words();
-}
-
 void volume_table_writer::publish() {
   // The header gives where the texts end, and the records come before the
   // texts they point into: the texts are counted first, then the records
   // written, then the texts.
   std::uint64_t text_size = 0;
-  for (const member& m : members_)
-    for (std::string message_fields::*field : field_members)
-      text_size += stored_size(m.fields->*field);
+  std::vector<stored_lengths> lengths_by_member;
+  lengths_by_member.reserve(members_.size());
+  for (const member& m : members_) {
+    lengths_by_member.push_back(lengths_of(*m.fields));
+    for (std::uint16_t length : lengths_by_member.back()) text_size += length;
+  }
   std::string lengths = lengths_section_without_keys();
   std::array<std::uint64_t, section_slots> starts{};
   starts[members_section] = header_size;
@@ -56,25 +52,21 @@ void volume_table_writer::publish() {
   for (std::size_t k = ids_section; k <= lengths_section; ++k) starts[k] = after_members;
   starts[texts_section] = after_members + lengths.size();
   starts[section_end] = starts[texts_section] + (text_size + word - 1) / word * word;
-  std::string header(table_magic);
-  append_raw(header, static_cast<std::uint64_t>(members_.size()));
-  for (std::uint64_t start : starts) append_raw(header, start);
-  put(header);
-  std::string part;
+  pending_ += table_magic;
+  append_raw(pending_, static_cast<std::uint64_t>(members_.size()));
+  for (std::uint64_t start : starts) append_raw(pending_, start);
   std::uint32_t offset = 0;
-  for (const member& m : members_) {
-    append_raw(part, record_of(m.number, *m.fields, m.identity, offset));
-    if (part.size() >= flush_threshold) put(std::exchange(part, {}));
+  for (std::size_t k = 0; k < members_.size(); ++k) {
+    const member& m = members_[k];
+    append_raw(pending_, record_of(m.number, *m.fields, m.identity, lengths_by_member[k], offset, false));
+    if (pending_.size() >= flush_threshold) flush_words();
   }
-  put(part);
-  put(lengths);
-  part.clear();
+  pending_ += lengths;
   for (const member& m : members_) {
-    append_texts(part, *m.fields);
-    if (part.size() >= flush_threshold) put(std::exchange(part, {}));
+    append_texts(pending_, *m.fields);
+    if (pending_.size() >= flush_threshold) flush_words();
   }
-  part.append((word - text_size % word) % word, '\0');
-  put(part);
+  pending_.append((word - text_size % word) % word, '\0');
   flush_words();
   std::uint64_t checksum = mix_bytes(checksum_, pending_);
   append_raw(pending_, checksum);

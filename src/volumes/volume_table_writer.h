@@ -40,8 +40,8 @@ class volume_table_writer {
     const message_fields* fields;
   };
 
-  // Appends bytes to the file, mixing whole words into the checksum.
-  void put(std::string_view bytes);
+  // Writes out the whole 8-byte words of the pending bytes, mixing them
+  // into the checksum.
   void flush_words();
 
   output_file file_;
