@@ -189,9 +189,8 @@ void update_archive() {
   // would give older pages a second copy of links they already carry.
   if (fetch_message(first_new) != nullptr) {
     std::int32_t n = store.last_message_number;
-    patch_next_link(settings.dir, n - 1);
-    patch_reply_link(settings.dir, n);
-    patch_thread_link(settings.dir, n);
+    if (const message_entry* fresh = fetch_message(n))
+      patch_links_to(settings.dir, n, fresh->fields, stored_pages_linking_to(n));
     if (raw) {
       patch_saved_links(settings.dir, before, after, n);
       update_thread_mailboxes(settings.dir, before, after, n);

@@ -12,7 +12,6 @@
 #include "feed/feed_writer.h"
 #include "indexes/volume_list.h"
 #include "mailbox/reader.h"
-#include "page_format/page_lines.h"
 #include "page_format/stylesheet.h"
 #include "page_format/themed_frame.h"
 #include "search/search_index.h"
@@ -23,7 +22,6 @@
 #include "settings/settings.h"
 #include "store/store.h"
 #include "update/link_patcher.h"
-#include "update/page_patch.h"
 #include "volumes/archive_view.h"
 #include "volumes/changed_threads.h"
 #include "volumes/volume_folder.h"
@@ -85,31 +83,19 @@ file_identity publish_new_page(const message_entry& message, const navigation_li
   return identity;
 }
 
-// The three links the new message n adds to older pages, as an update run
-// of an archive without volumes adds them.
-void patch_older_pages(const archive_view& view, std::int32_t n, const message_fields& fields) {
-  std::string line;
-  if (n > 0) {
-    append_link_line(line, "Next message", n, fields.name, fields.subject);
-    patch_page(settings.dir, n - 1, next_marker, line, marker_side::behind);
-  }
+// The older pages that get links to the new message n, as the whole
+// archive gives them.
+pages_linking_to view_pages_linking_to(const archive_view& view, std::int32_t n,
+                                       const message_fields& fields) {
+  pages_linking_to pages;
+  if (n > 0) pages.previous = n - 1;
   if (!fields.inreplyto.empty()) {
     bool maybe = false;
-    std::int32_t answered = view.find(fields.inreplyto, maybe);
-    if (answered >= 0) {
-      line.clear();
-      append_link_line(line, "Reply", n, fields.name, fields.subject);
-      patch_page(settings.dir, answered, reply_marker, line, marker_side::before);
-    }
+    pages.answered = view.find(fields.inreplyto, maybe);
   }
-  std::int32_t before = view.before_in_thread(n);
-  if (before >= 0) {
-    line.clear();
-    append_link_line(line, "Next in thread", n, fields.name, fields.subject);
-    patch_page(settings.dir, before, thread_marker, line, marker_side::behind);
-  }
+  pages.before_in_thread = view.before_in_thread(n);
+  return pages;
 }
-
 
 // The volumes but `own` whose threads message n changes: those of older
 // messages that answer n now and answered a message of their own volume
@@ -243,7 +229,7 @@ void run_volume_update(unsigned workers) {
   rewrite_volumes(*catalog, volumes_losing_replies(without, view, n, others->map.bytes(), volume_id),
                   view, others->map.bytes(), workers);
   file_identity published = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
-  patch_older_pages(view, n, fresh.fields);
+  patch_links_to(settings.dir, n, fresh.fields, view_pages_linking_to(view, n, fresh.fields));
   if (threads) {
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);

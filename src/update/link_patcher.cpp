@@ -4,33 +4,55 @@
 #include "store/store.h"
 #include "update/page_patch.h"
 
-void patch_next_link(const std::string& dir, std::int32_t m) {
-  if (m < 0) return;
-  const message_entry* next = fetch_message(m + 1);
-  if (next == nullptr) return;
+void patch_links_to(const std::string& dir, std::int32_t n, const message_fields& fields,
+                    const pages_linking_to& pages) {
   std::string line;
-  append_link_line(line, "Next message", m + 1);
-  patch_page(dir, m, next_marker, line, marker_side::behind);
+  if (pages.previous >= 0) {
+    append_link_line(line, "Next message", n, fields.name, fields.subject);
+    patch_page(dir, pages.previous, next_marker, line, marker_side::behind);
+  }
+  if (pages.answered >= 0) {
+    line.clear();
+    append_link_line(line, "Reply", n, fields.name, fields.subject);
+    patch_page(dir, pages.answered, reply_marker, line, marker_side::before);
+  }
+  if (pages.before_in_thread >= 0) {
+    line.clear();
+    append_link_line(line, "Next in thread", n, fields.name, fields.subject);
+    patch_page(dir, pages.before_in_thread, thread_marker, line, marker_side::behind);
+  }
+}
+
+pages_linking_to stored_pages_linking_to(std::int32_t n) {
+  pages_linking_to pages;
+  const message_entry* message = fetch_message(n);
+  if (message == nullptr) return pages;
+  if (n > 0) pages.previous = n - 1;
+  if (!message->fields.inreplyto.empty()) {
+    bool maybe = false;
+    pages.answered = find_message(message->fields.inreplyto, maybe);
+  }
+  pages.before_in_thread = before_in_thread(n);
+  return pages;
+}
+
+void patch_next_link(const std::string& dir, std::int32_t m) {
+  if (m < 0 || fetch_message(m + 1) == nullptr) return;
+  pages_linking_to pages;
+  pages.previous = m;
+  patch_links_to(dir, m + 1, fetch_message(m + 1)->fields, pages);
 }
 
 void patch_reply_link(const std::string& dir, std::int32_t n) {
-  const message_entry* reply = fetch_message(n);
-  if (reply == nullptr || reply->fields.inreplyto.empty()) return;
-  bool maybe = false;
-  std::int32_t answered = find_message(reply->fields.inreplyto, maybe);
-  if (answered < 0) return;
-  std::string line;
-  append_link_line(line, "Reply", n);
-  patch_page(dir, answered, reply_marker, line, marker_side::before);
+  pages_linking_to pages;
+  pages.answered = stored_pages_linking_to(n).answered;
+  if (pages.answered >= 0) patch_links_to(dir, n, fetch_message(n)->fields, pages);
 }
 
 void patch_thread_link(const std::string& dir, std::int32_t n) {
-  std::int32_t before = before_in_thread(n);
-  if (before < 0) return;
-  if (fetch_message(n) == nullptr) return;
-  std::string line;
-  append_link_line(line, "Next in thread", n);
-  patch_page(dir, before, thread_marker, line, marker_side::behind);
+  pages_linking_to pages;
+  pages.before_in_thread = stored_pages_linking_to(n).before_in_thread;
+  if (pages.before_in_thread >= 0) patch_links_to(dir, n, fetch_message(n)->fields, pages);
 }
 
 void patch_saved_links(const std::string& dir, const thread_map& before, const thread_map& after,

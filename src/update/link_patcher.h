@@ -10,7 +10,29 @@
 #include <cstdint>
 #include <string>
 
+#include "store/store.h"
 #include "store/thread_map.h"
+
+// The older pages that get a link to a new message: the page before it,
+// the page of the message it answers and the page before it in its thread;
+// -1 where there is none.
+struct pages_linking_to {
+  std::int32_t previous = -1;
+  std::int32_t answered = -1;
+  std::int32_t before_in_thread = -1;
+};
+
+// Gives those pages their links to message n, named by n's `fields`: a
+// "Next message" link behind each next marker of `previous`, a "Reply:"
+// link before each reply end marker of `answered`, a "Next in thread" link
+// behind each next-in-thread marker of `before_in_thread` (above any such
+// link it has).
+void patch_links_to(const std::string& dir, std::int32_t n, const message_fields& fields,
+                    const pages_linking_to& pages);
+
+// Those pages for message n of the store, as the store's threads give
+// them; every one -1 when n is not in the store.
+pages_linking_to stored_pages_linking_to(std::int32_t n);
 
 // Gives page m a "Next message" link to message m + 1, behind each next
 // marker. Nothing happens for m < 0, a missing message m + 1 or a missing

@@ -124,6 +124,27 @@ TEST_F(link_patcher, NothingToLinkLeavesPagesAlone) {
   }
 }
 
+// A reply to the message before it: the store names that one page in all
+// three places, and it gets all three links to the new message, written
+// with the new message's name and subject.
+TEST_F(link_patcher, OnePageGetsAllThreeLinksToAReplyOfItsOwn) {
+  add_message("m0", "", "Topic");
+  add_message("m1", "m0", "Re: Topic & more", "Al <a>");
+  build_threads(settings.reverse != 0);
+  pages_linking_to pages = stored_pages_linking_to(1);
+  EXPECT_EQ(pages.previous, 0);
+  EXPECT_EQ(pages.answered, 0);
+  EXPECT_EQ(pages.before_in_thread, 0);
+  EXPECT_EQ(stored_pages_linking_to(0).previous, -1);
+  EXPECT_EQ(stored_pages_linking_to(5).answered, -1);
+  write_file(page(0), page_with("", "", ""));
+  patch_links_to(dir.path(), 1, fetch_message(1)->fields, pages);
+  const std::string named = "<a href=\"0001.html\">Al &lt;a&gt;: \"Re: Topic &amp; more\"</a>\n";
+  EXPECT_EQ(read_file(page(0)),
+            page_with("<li> <b>Next message:</b> " + named, "<li> <b>Next in thread:</b> " + named,
+                      "<li> <b>Reply:</b> " + named));
+}
+
 TEST_F(link_patcher, RemovedPageIsNotCreatedAgain) {
   add_message("m0", "", "Topic");
   add_message("m1", "m0", "Re: Topic");
