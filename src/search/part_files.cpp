@@ -145,6 +145,7 @@ void write_term_rows(const std::string& dir, const std::string& part, const term
 }
 
 bool is_part_file(const std::string& name) {
-  return name.ends_with(".js") && (name.starts_with("p-") || name.starts_with("t-") ||
+  return name.ends_with(".js") && (name.starts_with("p-") || name.starts_with("i-") ||
+                                   name.starts_with("t-") ||
                                    name.starts_with("w-") || name.starts_with("m-"));
 }

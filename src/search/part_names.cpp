@@ -25,12 +25,22 @@ std::uint32_t term_hash(std::string_view term) {
   return hash;
 }
 
-std::uint32_t term_bucket(std::string_view term) { return term_hash(term) % term_buckets; }
+std::uint32_t term_bucket(std::string_view term) {
+  std::uint32_t bucket = term_hash(term) % term_buckets;
+  return term.starts_with(id_field) ? term_buckets + bucket : bucket;
+}
 
 std::string bucket_part(std::uint32_t bucket) {
   char name[16];
-  std::snprintf(name, sizeof name, "p-%03x", bucket);
+  if (bucket < term_buckets)
+    std::snprintf(name, sizeof name, "p-%03x", bucket);
+  else
+    std::snprintf(name, sizeof name, "i-%03x", bucket - term_buckets);
   return name;
+}
+
+bool is_listed_term(std::string_view term) {
+  return !term.starts_with(id_field) && term != every_message_term;
 }
 
 std::string page_part(std::string_view term, std::int32_t head) {
@@ -43,7 +53,9 @@ std::string prefix_part(std::string_view term) {
   static constexpr char hex[] = "0123456789abcdef";
   std::string name = "w-";
   std::size_t at = 0;
-  for (std::size_t count = 0; count < prefix_characters && at < term.size(); ++count) {
+  std::size_t characters = prefix_characters;
+  if (term.starts_with(from_field) || term.starts_with(subject_field)) characters += from_field.size();
+  for (std::size_t count = 0; count < characters && at < term.size(); ++count) {
     std::size_t start = at;
     read_code_point(term, at);
     for (std::size_t i = start; i < at; ++i) {

@@ -37,12 +37,25 @@ std::vector<std::int64_t> seconds_by_number() {
   return seconds;
 }
 
-// Calls `add` for every word of a message, repeats included.
+// Calls `add` for every term of a message, repeats included: its words,
+// each word of its subject and sender also as a field term, its id term
+// and every_message_term.
 void for_each_message_word(const message_entry& message,
                            const std::function<void(const std::string&)>& add) {
-  for_each_word(message.fields.subject, add);
-  for_each_word(message.fields.name, add);
-  for_each_word(message.fields.email, add);
+  std::string term;
+  auto field = [&add, &term](std::string_view prefix) {
+    return [&add, &term, prefix](const std::string& word) {
+      add(word);
+      term.assign(prefix);
+      term += word;
+      add(term);
+    };
+  };
+  add(std::string(every_message_term));
+  if (!message.fields.msgid.empty()) add(std::string(id_field) + message.fields.msgid);
+  for_each_word(message.fields.subject, field(subject_field));
+  for_each_word(message.fields.name, field(from_field));
+  for_each_word(message.fields.email, field(from_field));
   for_each_shown_line(message, settings.showheaders != 0,
                       [&](std::string_view text, bool quoted) {
                         if (!quoted) for_each_word(text, add);
@@ -198,12 +211,13 @@ void write_search_index(const std::string& dir, std::size_t per_page, search_wor
                         unsigned workers) {
   make_search_folder(dir);
   std::vector<std::int64_t> seconds = seconds_by_number();
-  std::vector<term_postings> buckets(term_buckets);
+  std::vector<term_postings> buckets(all_buckets);
   for (auto& [term, list] : words) buckets[term_bucket(term)].emplace(term, std::move(list));
   words.clear();
   std::map<std::string, std::set<std::string>> word_lists;
   for (const term_postings& terms : buckets)
-    for (const auto& entry : terms) word_lists[prefix_part(entry.first)].insert(entry.first);
+    for (const auto& entry : terms)
+      if (is_listed_term(entry.first)) word_lists[prefix_part(entry.first)].insert(entry.first);
   std::set<std::string> written;
   write_buckets(dir, buckets, per_page, seconds, workers, written);
   for (const auto& [part, terms] : word_lists) {
@@ -234,7 +248,7 @@ void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t
     if (message == nullptr) break;
     for (const std::string& term : message_terms(*message)) {
       additions[term_bucket(term)][term].push_back(n);
-      new_words[prefix_part(term)].insert(term);
+      if (is_listed_term(term)) new_words[prefix_part(term)].insert(term);
     }
   }
   for (auto& [bucket, added] : additions) {

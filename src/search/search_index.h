@@ -16,6 +16,7 @@
 //    index's order (date number descending, then number descending), as
 //    "s,n" for the first and then ",ds,dn" for each next one, ds and dn the
 //    differences to the one before it (previous minus this), all decimal.
+//  - "i-XXX.js": the same for the id terms of bucket XXX (term_bucket).
 //  - "t-HHHHHHHH-N.js", HHHHHHHH the hash of a term (term_hash, eight hex
 //    digits), N the number of the message at the head of one of its pages:
 //    one row ["term","postings"] per term of that hash with such a page
@@ -35,7 +36,11 @@
 // date numbers, ds for their differences).
 // The words of a message are those of its subject, its sender's name and
 // address, and its body lines as its page shows them, quoted lines left out
-// (see words.h for how text is cut into words).
+// (see words.h for how text is cut into words). Its terms are its words,
+// and (see part_names.h) the words of its subject and sender again as
+// field terms, its id term, and the term every message holds, whose
+// postings list all messages by date; word lists hold neither of the last
+// two.
 #ifndef CORVANE_SEARCH_SEARCH_INDEX_H
 #define CORVANE_SEARCH_SEARCH_INDEX_H
 
