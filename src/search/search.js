@@ -4,6 +4,7 @@
   var WORD = [[48,57],[65,90],[97,122],[170,170],[181,181],[186,186],[192,214],[216,246],[248,8191],[11264,11775],[11904,12287],[12352,65071],[65136,65278],[65296,65305],[65313,65338],[65345,65370],[65382,65519],[65536,126975],[131072,262143]];
   var FOLD = [[65,90,1,32],[192,214,1,32],[216,222,1,32],[256,303,2,1],[306,311,2,1],[313,328,2,1],[330,375,2,1],[376,376,1,-121],[377,382,2,1],[913,929,1,32],[931,939,1,32],[962,962,1,1],[1024,1039,1,80],[1040,1071,1,32]];
   var MAX_WORD = 40, BUCKETS = 4096, CHUNK = 50, PAGE = 100, MAX_PREFIX = 200;
+  var MAX_ID = 79, DAY = 86400, FIELDS = {from: "f:", subject: "s:"}, ID = "i:", EVERY = "d:";
 
   var parts = {};
   var pending = {};
@@ -73,10 +74,11 @@
     return hash;
   }
 
+  // Ids have buckets of their own.
   function bucketPart(term) {
     var name = (hashOf(term) % BUCKETS).toString(16);
     while (name.length < 3) name = "0" + name;
-    return "p-" + name;
+    return (term.startsWith(ID) ? "i-" : "p-") + name;
   }
 
   function pagePart(term, page) {
@@ -85,8 +87,12 @@
     return "t-" + name + "-" + page;
   }
 
+  // The length of the field marker a term starts with, 0 for a word.
+  function markerOf(term) { return /^[fs]:/.test(term) ? 2 : 0; }
+
   function prefixPart(term) {
-    return "w-" + hex(new TextEncoder().encode(Array.from(term).slice(0, 2).join("")));
+    var head = Array.from(term).slice(0, markerOf(term) + 2).join("");
+    return "w-" + hex(new TextEncoder().encode(head));
   }
 
   // Postings as [date number, message number], newest first.
@@ -223,16 +229,78 @@
   }
 
   async function termsFor(word, isLast) {
-    if (!isLast || Array.from(word).length < 2) return [word];
+    if (!isLast || Array.from(word).length - markerOf(word) < 2) return [word];
     var terms = (await load(prefixPart(word))).filter(function (t) { return t.startsWith(word); });
     return terms.slice(0, MAX_PREFIX);
   }
 
+  // The term of a Message-ID given with or without its angle brackets,
+  // cut to the bytes the index keeps of it; null for an empty one.
+  function idTerm(text) {
+    var id = text.replace(/^\s*</, "").replace(/>\s*$/, "");
+    if (id === "") return null;
+    var bytes = new TextEncoder().encode(id).slice(0, MAX_ID);
+    return ID + new TextDecoder().decode(bytes);
+  }
+
+  // An id term as a reader writes the id.
+  function shownId(term) { return "<" + term.slice(ID.length) + ">"; }
+
+  // The date number of the first second of a day "YYYY-MM-DD", or null
+  // when it names no day. Date numbers count wall-clock seconds from 31
+  // December 1969, a day before the epoch of the script's clock.
+  function dayOf(text) {
+    var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+    if (!m) return null;
+    var y = Number(m[1]), mo = Number(m[2]), d = Number(m[3]), time = Date.UTC(y, mo - 1, d);
+    var day = new Date(time);
+    if (day.getUTCFullYear() !== y || day.getUTCMonth() !== mo - 1 || day.getUTCDate() !== d) return null;
+    return time / 1000 + DAY;
+  }
+
+  // A query read: its terms (words, field words "f:word" and "s:word",
+  // ids "i:id"), the dates it keeps to (messages from `after` on and
+  // before `before`, null where open), whether it holds a term the index
+  // cannot hold or a date that is none (`bad`), and, when it is an id
+  // alone, the id as shown (`lone`, else null).
+  function parse(query) {
+    var out = {terms: [], after: null, before: null, bad: false, lone: null};
+    var tokens = query.split(/\s+/).filter(function (t) { return t !== ""; });
+    tokens.forEach(function (token) {
+      var m = /^(from|subject|after|before|id):(.*)$/i.exec(token);
+      var field = m ? m[1].toLowerCase() : "";
+      if (field === "id") {
+        var id = idTerm(m[2]);
+        if (id === null) out.bad = true;
+        else out.terms.push(id);
+      } else if (field === "after" || field === "before") {
+        var day = dayOf(m[2]);
+        if (day === null) out.bad = true;
+        else if (field === "after") out.after = out.after === null ? day : Math.max(out.after, day);
+        else out.before = out.before === null ? day : Math.min(out.before, day);
+      } else {
+        var list = words(m ? m[2] : token);
+        if (list.tooLong) out.bad = true;
+        list.forEach(function (word) { out.terms.push((m ? FIELDS[field] : "") + word); });
+      }
+    });
+    var lone = tokens.length === 1 && out.terms.length === 1 && out.terms[0].startsWith(ID);
+    out.lone = lone ? shownId(out.terms[0]) : null;
+    return out;
+  }
+
+  // True when the query asks for something: a term or a date.
+  function asks(parsed) {
+    return parsed.bad || parsed.terms.length > 0 || parsed.after !== null || parsed.before !== null;
+  }
+
   // The words of a query, rarest first; null when no message can hold
-  // them all.
-  async function open(query) {
-    var list = words(query);
-    if (list.tooLong || list.length === 0) return null;  // a word the index cannot hold
+  // them all. A query of dates alone reads the term every message holds.
+  async function open(parsed) {
+    if (parsed.bad) return null;
+    var list = parsed.terms.length > 0 ? parsed.terms : [EVERY];
+    var lastWord = -1;
+    list.forEach(function (term, i) { if (!term.startsWith(ID) && term !== EVERY) lastWord = i; });
     // Each word is most likely a term itself: its bucket loads while the
     // word list of a prefix does.
     list.forEach(function (word) { load(bucketPart(word)); });
@@ -240,12 +308,13 @@
     // word as a term of its own: the rows file of that message loads while
     // the other terms the last word is a prefix of do.
     Promise.all(list.map(termOf)).then(function (terms) {
+      if (parsed.after !== null || parsed.before !== null) return;
       if (terms.some(function (t) { return t === null; })) return;
       var guess = terms.length === 1 ? terms[0].head() : newestInAll(terms);
       if (guess !== null) load(chunkPart(guess[1]));
     });
     var found = await Promise.all(list.map(async function (word, i) {
-      var terms = await termsFor(word, i === list.length - 1);
+      var terms = await termsFor(word, i === lastWord);
       var held = (await Promise.all(terms.map(termOf))).filter(function (t) { return t !== null; });
       return held.length === 0 ? null : new Word(held);
     }));
@@ -253,11 +322,14 @@
     return found.sort(function (a, b) { return a.size() - b.size(); });
   }
 
-  // The next message holding every word, newest first, or null after the
-  // last one.
-  async function nextHit(list) {
+  // The next message holding every word within the query's dates, newest
+  // first, or null after the last one. Postings newer than the range are
+  // skipped by a seek, which loads none of the pages wholly before it.
+  async function nextHit(list, range) {
     var key = list[0].head();
     while (key !== null) {
+      if (range.before !== null && key[0] >= range.before) key = [range.before - 1, Infinity];
+      if (range.after !== null && key[0] < range.after) return null;
       var agreed = true;
       for (var i = 0; i < list.length && agreed; ++i) {
         var wait = list[i].seek(key);
@@ -304,13 +376,14 @@
   // The words of the current query, the hits found so far (one more than
   // shown when there are more), whether that is all of them, the query's
   // text and how many rows are shown.
-  var source = null, hits = [], done = true, asked = "", shown = 0, run = 0;
+  var source = null, range = null, hits = [], done = true, asked = "", shown = 0, run = 0;
+  var lone = null;
 
   // Finds hits until there are `count` or no more, telling `found` the
   // index of each as soon as it is found.
   async function collect(count, mine, found) {
     while (!done && hits.length < count) {
-      var hit = await nextHit(source);
+      var hit = await nextHit(source, range);
       if (mine !== run) return;
       if (hit === null) {
         done = true;
@@ -324,6 +397,8 @@
   function statusText() {
     var quoted = "\"" + asked + "\".";
     if (!done) return "More than " + shown + " messages match " + quoted;
+    if (hits.length === 0 && lone !== null)
+      return "No message in this archive has the Message-ID \"" + lone + "\".";
     if (hits.length === 0) return "No messages match " + quoted;
     return hits.length + (hits.length === 1 ? " message matches " : " messages match ") + quoted;
   }
@@ -370,12 +445,14 @@
     done = true;
     asked = query;
     shown = 0;
-    var list = words(query);
-    if (list.length === 0 && !list.tooLong) { status.textContent = ""; return; }
+    var parsed = parse(query);
+    if (!asks(parsed)) { status.textContent = ""; return; }
     status.textContent = "Searching...";
-    var found = await open(query);
+    var found = await open(parsed);
     if (mine !== run) return;
     source = found;
+    range = parsed;
+    lone = parsed.lone;
     done = source === null;
     await showMore(mine);
   }
@@ -389,8 +466,28 @@
     more.hidden = true;
     showMore(run);
   });
+  // search.html?id=ID goes to the page of the message with that id in
+  // place of this one, so that going back skips it. The id is read
+  // without taking "+" for a blank, as ids may hold one.
+  async function goToId(text) {
+    var mine = ++run, term = idTerm(text);
+    lone = shownId(term);
+    hits = [];
+    done = true;
+    status.textContent = "Searching...";
+    var held = await termOf(term);
+    if (mine !== run) return;
+    if (held === null) { status.textContent = statusText(); return; }
+    var postings = held.parts[0];
+    location.replace(pageName(postings[postings.length - 1][1]));
+  }
+
   var given = new URLSearchParams(location.search).get("q");
-  if (given !== null) {
+  var id = /(?:^|[?&])id=([^&]*)/.exec(location.search), idText = null;
+  if (id) try { idText = decodeURIComponent(id[1]); } catch (e) {}
+  if (idText !== null && idTerm(idText) !== null) {
+    goToId(idText);
+  } else if (given !== null) {
     box.value = given;
     search(given);
   }

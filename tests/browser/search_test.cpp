@@ -16,6 +16,7 @@
 
 #include "browser/chromium.h"
 #include "browser/chromium_test.h"
+#include "browser/search_frames.h"
 #include "e2e/archive_tree.h"
 #include "mailbox/reader.h"
 #include "search/search_index.h"
@@ -58,75 +59,6 @@ std::map<std::string, std::string> search_environment(const std::string& home) {
   return env;
 }
 
-// A page that opens the search page once per query in a frame, after one
-// second of page time presses "More results" in the frames numbered in
-// `press_more`, and after two more writes into its <pre id="out"> one
-// line per frame: its number, a tab, the status line's markup, " |" and
-// the linked pages of its results, a tab and the markup of the result
-// list; then "DONE".
-std::string harness(const std::string& dir, const std::vector<std::string>& queries,
-                    const std::vector<int>& press_more = {}) {
-  std::string page = "<!DOCTYPE html>\n<title>harness</title>\n";
-  for (const std::string& query : queries)
-    page += "<iframe src=\"" + dir + "/search.html?q=" + query + "\"></iframe>\n";
-  page += "<script>\nvar press = [";
-  for (int frame : press_more) page += std::to_string(frame) + ",";
-  page += R"(];
-</script>
-<pre id="out"></pre>
-<script>
-window.addEventListener("load", function () {
-  setTimeout(function () {
-    var frames = document.getElementsByTagName("iframe");
-    for (var i = 0; i < press.length; ++i) frames[press[i]].contentDocument.getElementById("more").click();
-  }, 1000);
-  setTimeout(function () {
-    var frames = document.getElementsByTagName("iframe"), lines = [];
-    for (var i = 0; i < frames.length; ++i) {
-      var d = frames[i].contentDocument, line = i + "\t";
-      if (!d || !d.getElementById("status")) { lines.push(line + "unreadable"); continue; }
-      line += d.getElementById("status").innerHTML + " |";
-      var links = d.querySelectorAll("#results a");
-      for (var k = 0; k < links.length; ++k) line += " " + links[k].getAttribute("href");
-      lines.push(line + "\t" + d.getElementById("results").innerHTML);
-    }
-    lines.push("DONE");
-    document.getElementById("out").textContent = lines.join("\n");
-  }, 3000);
-});
-</script>
-)";
-  return page;
-}
-
-// What each frame of the harness showed, from the dumped DOM: per frame
-// the status and links, and the result list's markup.
-struct frame_outcome {
-  std::string outcome;
-  std::string rows;
-};
-
-std::vector<frame_outcome> read_outcomes(const std::string& dom) {
-  std::size_t start = dom.find("<pre id=\"out\">");
-  std::size_t end = dom.find("</pre>", start);
-  if (start == std::string::npos || end == std::string::npos) return {};
-  start += 15;
-  std::string text = unescape_html(dom.substr(start, end - start));
-  std::vector<frame_outcome> outcomes;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t line_end = std::min(text.find('\n', at), text.size());
-    std::string line = text.substr(at, line_end - at);
-    at = line_end + 1;
-    if (line == "DONE") break;
-    std::size_t first_tab = line.find('\t'), second_tab = line.find('\t', first_tab + 1);
-    if (second_tab == std::string::npos) second_tab = line.size();
-    outcomes.push_back({line.substr(first_tab + 1, second_tab - first_tab - 1),
-                        second_tab < line.size() ? line.substr(second_tab + 1) : ""});
-  }
-  return outcomes;
-}
-
 class search_test : public chromium_test {
  protected:
   // The archive of all messages in one normal run.
@@ -157,11 +89,11 @@ class search_test : public chromium_test {
   std::vector<frame_outcome> search(const std::string& dir, const std::vector<std::string>& queries,
                                     const std::vector<int>& press_more = {}) {
     std::string page = work_.file("harness.html");
-    write_file(page, harness(dir.substr(work_.path().size() + 1), queries, press_more));
+    write_file(page, search_harness(dir.substr(work_.path().size() + 1), queries, press_more));
     dom_dump dump =
         dump_dom(chromium_, page, work_.file(".profile"), page_time_ms, browser_timeout_seconds);
     EXPECT_TRUE(dump.finished);
-    std::vector<frame_outcome> outcomes = read_outcomes(dump.dom);
+    std::vector<frame_outcome> outcomes = read_search_outcomes(dump.dom);
     EXPECT_EQ(outcomes.size(), queries.size()) << dump.dom.substr(0, 4000);
     return outcomes;
   }

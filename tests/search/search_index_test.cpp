@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <vector>
 #include <string>
@@ -43,11 +44,12 @@ std::string term_row(const std::string& dir, const std::string& term) {
 }
 
 // A message from `day` days after Mon Jun 15 08:05:09 1998 (date number
-// 897984309) with `words` as its body.
+// 897984309) with `words` as its body and an id naming its day.
 std::string dated_message(int day, const std::string& words) {
   static const char* const days[] = {"15", "16", "17", "18", "19", "20", "21", "22", "23"};
   return std::string("From a@example.org Mon Jun ") + days[day] + " 08:05:09 1998\n" +
-         "From: a@example.org\nSubject: s\n\n" + words + "\n\n";
+         "From: a@example.org\nSubject: s\nMessage-Id: <day" + days[day] + "@example.org>\n\n" +
+         words + "\n\n";
 }
 
 class search_index_test : public testing::Test {
@@ -92,6 +94,37 @@ TEST_F(search_index_test, PartsHoldPostingsNewestFirstWordListsAndRows) {
             "[1,\"Other\",\"Bo\\ufffd\",\"(no date)\"],\n"
             "[2,\"Third\",\"Cy\",\"Tue, 16 Jun 1998 (a \\u0022b\\u0022 \\u005cc)\"]\n"
             "]);\n");
+}
+
+TEST_F(search_index_test, FieldWordsIdsAndTheListOfAllMessagesAreTermsOfTheirOwn) {
+  // The sender's and the subject's words stand as words and again as field
+  // terms; a body word does not. The id row lies in an id bucket; the
+  // term every message holds lists both messages, newest first.
+  convert(
+      "From a@example.org Mon Jun 15 08:05:09 1998\n"
+      "From: Ann Lee <ann@example.org>\nSubject: Kiln\nMessage-Id: <k1@example.org>\n\nbody\n\n"
+      "From b@example.org Sun Jun 14 08:05:09 1998\n"
+      "From: b@example.org\nSubject: Other\n\nann\n");
+  EXPECT_EQ(term_row(dir(), "ann"), "[\"ann\",\"897984309,0,86400,-1\"]");
+  EXPECT_EQ(term_row(dir(), "f:ann"), "[\"f:ann\",\"897984309,0\"]");
+  EXPECT_EQ(term_row(dir(), "f:lee"), "[\"f:lee\",\"897984309,0\"]");
+  EXPECT_EQ(term_row(dir(), "f:org"), "[\"f:org\",\"897984309,0,86400,-1\"]");
+  EXPECT_EQ(term_row(dir(), "s:kiln"), "[\"s:kiln\",\"897984309,0\"]");
+  EXPECT_EQ(term_row(dir(), "s:body"), "");
+  EXPECT_EQ(term_row(dir(), "f:kiln"), "");
+  EXPECT_EQ(term_row(dir(), "d:"), "[\"d:\",\"897984309,0,86400,-1\"]");
+  std::string ids = bucket_part(term_bucket("i:k1@example.org"));
+  ASSERT_TRUE(ids.starts_with("i-"));
+  EXPECT_EQ(read_file(dir() + "/search/" + ids + ".js"),
+            "cv_part(\"" + ids + "\",[\n[\"i:k1@example.org\",\"897984309,0\"]\n]);\n");
+  EXPECT_EQ(read_file(dir() + "/search/" + prefix_part("f:ann") + ".js"),
+            "cv_part(\"w-663a616e\",[\n\"f:ann\"\n]);\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir() + "/search")) {
+    if (!entry.path().filename().string().starts_with("w-")) continue;
+    std::string list = read_file(entry.path().string());
+    EXPECT_EQ(list.find("\"i:"), std::string::npos) << entry.path();
+    EXPECT_EQ(list.find("\"d:"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(search_index_test, ANormalRunRemovesThePartsOfAnEarlierIndex) {
@@ -230,4 +263,9 @@ TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
   }
   EXPECT_EQ(compare_trees(whole + "/search", pieces + "/search", {}), "");
   EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
+  // Two messages of one day share an id; every message holds "d:".
+  EXPECT_NE(part(whole, bucket_part(term_bucket("i:day19@example.org")))
+                .find("[\"i:day19@example.org\",\"898243509,7,0,4\"]"),
+            std::string::npos);
+  EXPECT_TRUE(file_exists(whole + "/search/" + page_part(every_message_term, 8) + ".js"));
 }

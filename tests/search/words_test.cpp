@@ -49,4 +49,14 @@ TEST(Words, PartNames) {
   EXPECT_EQ(prefix_part("hello"), "w-6865");
   EXPECT_EQ(prefix_part("h"), "w-68");
   EXPECT_EQ(prefix_part("\xc3\xa9t\xc3\xa9"), "w-c3a974");
+  // Field terms are listed by two characters after their field; ids fall
+  // into buckets of their own and into no list.
+  EXPECT_EQ(prefix_part("f:ann"), "w-663a616e");
+  EXPECT_EQ(prefix_part("s:a"), "w-733a61");
+  EXPECT_EQ(term_bucket("i:"), term_buckets + 0xeda);
+  EXPECT_EQ(bucket_part(term_buckets + 0x5c), "i-05c");
+  EXPECT_EQ(bucket_part(all_buckets - 1), "i-fff");
+  EXPECT_FALSE(is_listed_term("i:a@b"));
+  EXPECT_FALSE(is_listed_term(every_message_term));
+  EXPECT_TRUE(is_listed_term("f:ann"));
 }
