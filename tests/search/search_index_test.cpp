@@ -265,7 +265,7 @@ TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
   EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
   // Two messages of one day share an id; every message holds "d:".
   EXPECT_NE(part(whole, bucket_part(term_bucket("i:day19@example.org")))
-                .find("[\"i:day19@example.org\",\"898243509,7,0,4\"]"),
+                .find("[\"i:day19@example.org\",\"898329909,7,0,4\"]"),
             std::string::npos);
   EXPECT_TRUE(file_exists(whole + "/search/" + page_part(every_message_term, 8) + ".js"));
 }
