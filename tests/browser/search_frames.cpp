@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "update/comment_values.h"
+#include "page_format/escape.h"
 
 std::string search_harness(const std::string& dir, const std::vector<std::string>& queries,
                     const std::vector<int>& press_more) {
