@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mime/utf8_text.h"
+
 line_source::line_source(int fd, std::size_t block_size)
     : fd_(fd),
       capacity_(block_size),
@@ -32,6 +34,16 @@ void line_source::read_range(std::uint64_t start, std::uint64_t length) {
 bool line_source::next(line_piece& piece) {
   for (;;) {
     std::size_t available = end_ - position_;
+    if (mark_pending_) {
+      if (available < byte_order_mark.size() && !at_end_) {
+        refill();
+        continue;
+      }
+      if (std::string_view(buffer_ + position_, available).starts_with(byte_order_mark))
+        position_ += byte_order_mark.size();
+      mark_pending_ = false;
+      continue;
+    }
     if (line_start_ && available < separator_start.size() && !at_end_) {
       refill();  // too few bytes to tell a separator line: look again
       continue;

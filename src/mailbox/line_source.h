@@ -71,6 +71,12 @@ class line_source {
   line_source(const char* bytes, std::uint64_t start, std::uint64_t length, std::size_t block_size,
               char* buffer);
 
+  // Passes over a UTF-8 byte-order mark (EF BB BF) that stands at the very
+  // start of the input, offset 0, so that the first piece is the line
+  // behind it; an input that begins later, or with other bytes, is read as
+  // it is. Called before the first next().
+  void skip_byte_order_mark() { mark_pending_ = buffer_offset_ == 0 && position_ == 0; }
+
   // The next piece, or false at the end of the input. A read error ends the
   // input as the end of file would, and failed() tells it apart.
   bool next(line_piece& piece);
@@ -127,6 +133,7 @@ class line_source {
   bool at_end_ = false;       // the input gave its last byte
   bool failed_ = false;       // a read failed
   bool line_start_ = true;    // the next piece begins a physical line
+  bool mark_pending_ = false;  // a byte-order mark at the start is to be passed over
   line_ends ends_ = line_ends::undecided;
 };
 

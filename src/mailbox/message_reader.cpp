@@ -67,6 +67,8 @@ class mailbox_reader {
   std::int32_t left_out() const { return left_out_; }
   // Whether exactly one message was read in capture mode.
   bool captured_one() const { return captured_ && !captured_twice_; }
+  // Whether messages are read as modern mail (settings.mime).
+  bool reads_modern_mail() const { return mime_; }
 
  private:
   previous_rule read_header_line(const line_piece& piece);
@@ -393,8 +395,11 @@ bool mailbox_reader::finish() {
   return true;
 }
 
-// Reads the whole of `input` with `reader`.
+// Reads the whole of `input` with `reader`. Modern mail passes over a
+// byte-order mark at the start of the input (editors save one), so that a
+// separator line behind it is read as one.
 void read_all(line_source& input, mailbox_reader& reader) {
+  if (reader.reads_modern_mail()) input.skip_byte_order_mark();
   line_piece piece;
   while (input.next(piece)) {
     reader.read_piece(piece);

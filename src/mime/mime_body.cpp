@@ -224,7 +224,13 @@ mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t
     if (part != nullptr) g_object_unref(part);
     return body;
   }
-  GMimeMessage* message = parse_message(text);
+  GMimeMessage* message = parse_readable_message(text);
+  if (message == nullptr) {
+    // A message the library cannot read at all is shown as plain mail
+    // shows it: every line of it, header lines too, as text.
+    body.sections.push_back({section_kind::text, text_lines(convert_to_utf8(text, ""))});
+    return body;
+  }
   body.headers = headers_of(GMIME_OBJECT(message), page_headers);
   walker.walk(g_mime_message_get_mime_part(message), 0, "");
   g_object_unref(message);

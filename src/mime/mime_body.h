@@ -64,6 +64,9 @@ struct mime_body {
 
 // Reads the raw message `text` (header block, blank line, body) of message
 // `number`. Attachments larger than `limit` bytes are listed, not saved.
+// A text the library cannot read as a message (its first line is no
+// header line) is one text section: all of it, read as undeclared 8-bit
+// text, with no headers.
 mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t limit);
 
 // How many bodies read_mime_body has read on the calling thread, so that

@@ -31,17 +31,21 @@ GMimeStream* stream_over(std::string_view text) {
   return g_mime_stream_mem_new_with_buffer(data, text.size());
 }
 
-GMimeMessage* parse_message(std::string_view text) {
+GMimeMessage* parse_readable_message(std::string_view text) {
   GMimeStream* stream = stream_over(text);
   GMimeParser* parser = g_mime_parser_new_with_stream(stream);
   g_mime_parser_set_format(parser, GMIME_FORMAT_MESSAGE);
   GMimeMessage* message = g_mime_parser_construct_message(parser, mime_parser_options());
   g_object_unref(parser);
   g_object_unref(stream);
+  return message;
+}
+
+GMimeMessage* parse_message(std::string_view text) {
+  GMimeMessage* message = parse_readable_message(text);
   // A text the parser cannot read as a message at all still gives one, with
   // no headers and no body.
-  if (message == nullptr) message = g_mime_message_new(FALSE);
-  return message;
+  return message != nullptr ? message : g_mime_message_new(FALSE);
 }
 
 GMimeObject* parse_part(std::string_view text) {

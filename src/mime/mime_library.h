@@ -25,6 +25,10 @@ GMimeStream* stream_over(std::string_view text);
 // body); never null. The caller owns it (g_object_unref).
 GMimeMessage* parse_message(std::string_view text);
 
+// The same, but null when the library cannot read `text` as a message at
+// all (its first line is no header line, or it is empty).
+GMimeMessage* parse_readable_message(std::string_view text);
+
 // The part parsed from `text` (headers, then a blank line, then the
 // content); null when the library reads none. The caller owns it
 // (g_object_unref).

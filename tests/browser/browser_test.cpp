@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,30 +61,40 @@ class browser_test : public chromium_test {
 }  // namespace
 
 // With the theme on as well: the pages are then full documents with a
-// head of their own, and still run nothing and show no foreign markup.
+// head of their own, and still run nothing and show no foreign markup. And
+// with every feature on at once (modern mail, monthly volumes, search,
+// feed, theme, raw, a reply address): the volumes' indexes too.
 TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
   // Between the first rendering and the last every branch of the body
   // writer is taken.
   struct {
     const body_rendering& rendering;
     int theme;
-  } cases[] = {{body_renderings().front(), 0}, {body_renderings().back(), 0},
-               {body_renderings().front(), 1}};
+    bool every_feature;
+  } cases[] = {{body_renderings().front(), 0, false},
+               {body_renderings().back(), 0, false},
+               {body_renderings().front(), 1, false},
+               {body_renderings().front(), 1, true}};
   for (const auto& c : cases) {
-    std::string name = c.rendering.name + (c.theme == 1 ? "-themed" : "");
+    std::string name =
+        c.rendering.name + (c.every_feature ? "-every-feature" : c.theme == 1 ? "-themed" : "");
     SCOPED_TRACE(name);
     std::string root = work_.file(name);
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
     std::vector<harness_page> pages;
     for (const hostile_fixture& fixture : hostile_fixtures()) {
       std::string dir = root + "/" + fixture.name;
-      run_result result = convert_mailbox(fixture_mailbox(fixture), dir, c.rendering, work_.path(),
-                                          fixture.mime, c.theme);
+      run_result result =
+          c.every_feature
+              ? convert_with_every_feature(fixture_mailbox(fixture), dir, work_.path())
+              : convert_mailbox(fixture_mailbox(fixture), dir, c.rendering, work_.path(),
+                                fixture.mime, c.theme);
       ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
-      for (const std::string& file : file_names(dir))
-        if (!is_article_page(file) && file.ends_with(".html"))
+      // The search page is the program's own form and script; it holds no mail.
+      for (const std::string& file : html_files_below(dir))
+        if (!is_article_page(file) && file != "search.html")
           pages.push_back({fixture.name + "/" + file, {"hostile"}});
     }
     harness_report report = load(root, pages);

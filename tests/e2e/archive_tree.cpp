@@ -16,6 +16,16 @@ std::vector<std::string> file_names(const std::string& dir) {
   return names;
 }
 
+std::vector<std::string> html_files_below(const std::string& dir) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error))
+    if (entry.is_regular_file(error) && entry.path().extension() == ".html")
+      files.push_back(std::filesystem::relative(entry.path(), dir).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::string substitute(std::string text, const std::vector<text_substitution>& substitutions) {
   for (const auto& [from, to] : substitutions) {
     if (from.empty()) continue;

@@ -14,6 +14,10 @@ using text_substitution = std::pair<std::string, std::string>;
 // Empty when `dir` does not exist.
 std::vector<std::string> file_names(const std::string& dir);
 
+// The pages (".html" files) below `dir`, in its folders too, as paths
+// relative to `dir` ("0000.html", "1997-01/index.html"), sorted bytewise.
+std::vector<std::string> html_files_below(const std::string& dir);
+
 // `text` with every occurrence of each substitution's first text replaced by
 // its second, substitutions applied in order.
 std::string substitute(std::string text, const std::vector<text_substitution>& substitutions);

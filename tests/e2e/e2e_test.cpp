@@ -130,6 +130,53 @@ TEST(EndToEnd, MimeArchiveBuiltByUpdateRunsEqualsTheNormalRun) {
   EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), dir, footer_url()), "");
 }
 
+// A mailbox saved with a byte-order mark before its first separator line,
+// as editors write one: modern mail reads it as the mailbox without the
+// mark, from a file (by one reader and in parts) and from standard input.
+TEST(EndToEnd, MimeMailboxWithAByteOrderMarkGivesTheHandWrittenArchive) {
+  scoped_temp_dir home, work;
+  std::string marked = "\xEF\xBB\xBF" + read_file(source_file("tests/e2e/mime/input.mbox"));
+  write_file(work.file("marked.mbox"), marked);
+  std::map<std::string, std::string> env = quiet_environment(home.path());
+  env["CV_MIME"] = "1";
+  struct {
+    const char* label;
+    const char* threads;
+    bool from_stdin;
+  } cases[] = {{"one-reader", "1", false}, {"in-parts", "4", false}, {"stdin", "1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string dir = work.file(c.label);
+    env["CV_THREADS"] = c.threads;
+    std::vector<std::string> args{"-c", "NONE", "-d", dir, "-l", "mime"};
+    if (c.from_stdin) {
+      args.push_back("-i");
+    } else {
+      args.insert(args.end(), {"-m", work.file("marked.mbox")});
+    }
+    run_result result = run_corvane({args, env, c.from_stdin ? marked : "", ""});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(compare_trees(source_file("tests/e2e/mime/expected"), dir, footer_url()), "");
+  }
+}
+
+// Without modern mail every byte is read as written: the marked first line
+// is no separator line, so the first message has no separator date; every
+// other message's page is as without the mark.
+TEST(EndToEnd, PlainMailboxWithAByteOrderMarkKeepsItsFirstLineAsWritten) {
+  converted_archive plain = convert_basic();
+  ASSERT_EQ(plain.result().status, 0) << plain.result().err;
+  scoped_temp_dir dir;
+  write_file(dir.file("marked.mbox"), "\xEF\xBB\xBF" + read_file(plain.mbox()));
+  converted_archive marked(dir.file("marked.mbox"), {"-l", "basic"});
+  ASSERT_EQ(marked.result().status, 0) << marked.result().err;
+  std::string first = read_file(marked.out_dir() + "/0000.html");
+  EXPECT_TRUE(first.starts_with("<!-- received=\"\" -->\n<!-- sent=\"Mon, 15 Jun 1998")) << first;
+  for (const char* page : {"0001.html", "0002.html", "0003.html", "0004.html", "0005.html", "0006.html"})
+    EXPECT_EQ(first_difference(read_file(plain.out_dir() + "/" + page),
+                               read_file(marked.out_dir() + "/" + page)), "") << page;
+}
+
 // Attachments are written like their pages: a second run leaves them as
 // they are, a run with overwrite writes them again.
 TEST(EndToEnd, MimeAttachmentsAreWrittenAgainOnlyWithOverwrite) {

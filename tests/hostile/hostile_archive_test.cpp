@@ -156,6 +156,42 @@ TEST(HostileArchive, EveryRenderingRunsNothingAndShowsEveryMessage) {
   }
 }
 
+// What of a themed page can carry mail: its body. The head is the frame's
+// own (its links and meta elements), the title in it escaped text.
+std::string themed_body(const std::string& page) {
+  std::size_t body = page.find("<body");
+  return body == std::string::npos ? page : page.substr(body);
+}
+
+// With every feature on at once (modern mail, monthly volumes, search,
+// feed, theme, raw and a reply address), each fixture still reaches a page
+// per message with its words, and no page body of the archive carries
+// active markup. The search page, the program's own form and script, holds
+// no mail.
+TEST(HostileArchive, EveryFeatureOnRunsNothingAndShowsEveryMessage) {
+  scoped_temp_dir home;
+  for (const hostile_fixture& fixture : hostile_fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    std::string dir = home.file(fixture.name);
+    run_result result = convert_with_every_feature(fixture_mailbox(fixture), dir, home.path());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(article_pages(dir), page_files(fixture.words.size()));
+    for (std::size_t n = 0; n < fixture.words.size(); ++n) {
+      SCOPED_TRACE(page_file(n));
+      expect_visible_words(read_file(dir + "/" + page_file(n)), fixture.words[n]);
+    }
+    std::vector<std::string> pages = html_files_below(dir);
+    EXPECT_EQ(std::erase(pages, "search.html"), 1u);
+    EXPECT_GE(pages.size(), fixture.words.size() + 4);  // the indexes of a volume
+    for (const std::string& page : pages) {
+      SCOPED_TRACE(page);
+      EXPECT_EQ(audit_markup(themed_body(read_file(dir + "/" + page))).findings,
+                std::vector<std::string>{});
+    }
+  }
+}
+
 // What the hostile mailboxes must give beyond safety: long lines and NULs
 // forge nothing, CR LF mailboxes are read, passages are recognised.
 TEST(HostileArchive, MalformedInputIsReadAsMeant) {

@@ -61,6 +61,9 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
       {"lf_with_cr", {{"canaryR0"}, {"canaryR1"}, {"canaryR2"}, {"canaryR3"}, {"canaryR4"}}},
       // A first line that is not a separator line.
       {"no_separator", {{"canaryN0"}, {"canaryN1"}, {"canaryN2"}, {"canaryN3"}}},
+      // A byte-order mark before the first separator line, as editors save
+      // one, and another at the start of a body line.
+      {"bom", {{"canaryO0", "canaryO0s"}, {"canaryO1"}}},
       // Messages answering each other, self-replies, rings of three, and a
       // message that answers a ring by its subject.
       {"cycles",
@@ -81,6 +84,13 @@ const std::vector<hostile_fixture>& hostile_fixtures() {
        {{"canaryX0"}, {"canaryX1"}, {"canaryX2"}, {"canaryX3"}, {"canaryX4", "canaryX4b", "canaryX4c"},
         {"canaryX5"}, {"canaryX6"}, {"canaryX7"}, {"canaryX8", "0008-1.png"}, {"canaryX9", "canaryX9b"},
         {"canaryX10"}, {"canaryX11"}},
+       {},
+       1},
+      // Modern mail whose header blocks the MIME library cannot read: a
+      // first line that is no header line (with markup), a continuation
+      // line before any header. Their text is shown all the same.
+      {"rejected_headers",
+       {{"canaryV0a", "canaryV0s", "canaryV0"}, {"canaryV1a", "canaryV1"}, {"canaryV2"}},
        {},
        1},
   };
@@ -110,6 +120,19 @@ run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
   request.env["CV_SHOWHEADERS"] = std::to_string(rendering.showheaders);
   request.env["CV_MIME"] = std::to_string(mime);
   request.env["CV_THEME"] = std::to_string(theme);
+  return run_corvane(request);
+}
+
+run_result convert_with_every_feature(const std::string& mailbox, const std::string& dir,
+                                      const std::string& home) {
+  run_request request;
+  request.args = {"-c", "NONE", "-m", mailbox, "-d", dir, "-l", "hostile"};
+  request.env = quiet_environment(home);
+  request.env["CV_PROGRESS"] = "0";
+  for (const char* name : {"CV_MIME", "CV_SEARCH", "CV_FEED", "CV_THEME", "CV_RAW"})
+    request.env[name] = "1";
+  request.env["CV_VOLUME"] = "month";
+  request.env["CV_REPLYTO"] = every_feature_list_address;
   return run_corvane(request);
 }
 

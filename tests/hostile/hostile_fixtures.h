@@ -55,6 +55,15 @@ run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
                            const body_rendering& rendering, const std::string& home, int mime = 0,
                            int theme = 0);
 
+// The address runs with every feature on give replyto.
+inline constexpr const char* every_feature_list_address = "list@example.org";
+
+// Runs corvane on `mailbox` into `dir` as convert_mailbox does with the
+// first rendering, and with every feature that changes what a page holds
+// on: mime, monthly volumes, search, feed, theme, raw and replyto.
+run_result convert_with_every_feature(const std::string& mailbox, const std::string& dir,
+                                      const std::string& home);
+
 // The names of the files in `dir` that begin with ".corvane-" (left-over
 // temporary files), sorted.
 std::vector<std::string> temporary_files(const std::string& dir);

@@ -248,6 +248,70 @@ TEST(LineSource, ReadsAPipeFedInSmallWrites) {
 
 namespace {
 
+constexpr const char* mark = "\xEF\xBB\xBF";
+
+// The pieces of the bytes of `content` from `start` on, read with a
+// byte-order mark passed over, as dump_pieces shows them, behind "@" and
+// the offset of the first piece.
+std::string pieces_after_mark(const std::string& content, std::uint64_t start) {
+  scoped_temp_dir dir;
+  write_file(dir.file("mbox"), content);
+  int fd = ::open(dir.file("mbox").c_str(), O_RDONLY);
+  line_source source(fd, start, content.size() - start, 1000);
+  source.skip_byte_order_mark();
+  line_piece piece;
+  std::string dump;
+  while (source.next(piece)) {
+    if (dump.empty()) dump = "@" + std::to_string(piece.offset);
+    dump += (piece.starts_line ? "+" : "-") + std::string(piece.text) + "|";
+  }
+  ::close(fd);
+  return dump;
+}
+
+}  // namespace
+
+TEST(LineSource, PassesOverAByteOrderMarkAtTheStartOnly) {
+  std::string bom = mark;
+  struct {
+    const char* label;
+    std::string input;
+    std::uint64_t start;
+    std::string expected;
+  } cases[] = {
+      {"a mark, then a separator line", bom + "From a\nb\n", 0, "@3+From a\n|+b\n|"},
+      {"the mark alone", bom, 0, ""},
+      {"a mark cut short is text", "\xEF\xBBx\n", 0, "@0+\xEF\xBBx\n|"},
+      {"a second mark is text", bom + bom + "a\n", 0, "@3+" + bom + "a\n|"},
+      {"a mark on a later line is text", "a\n" + bom + "b\n", 0, "@0+a\n|+" + bom + "b\n|"},
+      {"a range that begins later keeps its mark", "a\n" + bom + "b\n", 2, "@2+" + bom + "b\n|"},
+      {"a mark before a CR LF line", bom + "a\r\nb\r\n", 0, "@3+a\n|+b\n|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(pieces_after_mark(c.input, c.start), c.expected);
+  }
+  // A pipe that gives the mark a byte at a time.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::string input = bom + "From a\n";
+  std::thread writer([&] {
+    for (char byte : input)
+      if (::write(ends[1], &byte, 1) != 1) break;
+    ::close(ends[1]);
+  });
+  line_source source(ends[0], 1000);
+  source.skip_byte_order_mark();
+  line_piece piece;
+  ASSERT_TRUE(source.next(piece));
+  EXPECT_EQ(piece.text, "From a\n");
+  EXPECT_FALSE(source.next(piece));
+  writer.join();
+  ::close(ends[0]);
+}
+
+namespace {
+
 // The input as append_input_bytes gives it back, piece after piece, and the
 // pieces' texts joined, "|" between the two.
 std::string input_bytes_of_file(const std::string& content, std::size_t block) {

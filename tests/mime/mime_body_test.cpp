@@ -74,3 +74,33 @@ TEST(MimeBody, BareAndUnreadableContentTypesAreText) {
     EXPECT_EQ(body_of(c.message), c.body);
   }
 }
+
+// A header block the library cannot read as a message's is shown whole as
+// text, header lines too, with no headers read: nothing of the message is
+// lost. A block it reads, however oddly, is read as before.
+TEST(MimeBody, UnreadableHeaderBlockIsShownWholeAsText) {
+  struct {
+    const char* label;
+    std::string message;
+    std::string body;
+    std::size_t headers;
+  } cases[] = {
+      {"a first line that is no header", "no header here\nSubject: s\n\nbody\n",
+       "text:no header here/Subject: s//body/ ", 0},
+      {"a continuation before any header", " folded\nSubject: s\n\nbody\n",
+       "text: folded/Subject: s//body/ ", 0},
+      {"8-bit text, a last line unended", "caf\xE9 x\n\nbody", "text:caf\xC3\xA9 x//body/ ", 0},
+      {"a marked separator line", "\xEF\xBB\xBF" "From a@b.c Mon Jun 15 08:05:09 1998\nSubject: s\n\nb\n",
+       "text:\xEF\xBB\xBF" "From a@b.c Mon Jun 15 08:05:09 1998/Subject: s//b/ ", 0},
+      // Neighbours the library reads: a line that is no header after one
+      // is dropped, as plain mail drops a header line it does not know.
+      {"a bad line after a header", "Subject: s\ngarbage\n\nbody\n", "text:body/ ", 1},
+      {"no body", "Subject: s\n", "", 1},
+      {"empty", "", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(body_of(c.message), c.body);
+    EXPECT_EQ(read_mime_body(c.message, 7, 1000).headers.size(), c.headers);
+  }
+}
