@@ -76,8 +76,9 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
                {body_renderings().front(), 1, false},
                {body_renderings().front(), 1, true}};
   for (const auto& c : cases) {
+    // Short: the browser's socket path lies below it.
     std::string name =
-        c.rendering.name + (c.every_feature ? "-every-feature" : c.theme == 1 ? "-themed" : "");
+        c.every_feature ? "all-on" : c.rendering.name + (c.theme == 1 ? "-themed" : "");
     SCOPED_TRACE(name);
     std::string root = work_.file(name);
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
