@@ -1,7 +1,5 @@
 #include "driver/volume_state.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 
@@ -110,20 +108,21 @@ namespace {
 // missing or damaged.
 std::optional<std::vector<volume_member>> read_volume_members(const std::string& name,
                                                               std::int64_t count) {
-  std::string path = path_in_dir(path_in_dir(settings.dir, name), std::string(volume_table_name));
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  std::int64_t written_ns = identity_of(status).mtime_ns;
-  mapped_file file(path);
-  std::optional<volume_table> table = volume_table::open(file.bytes(), true);
-  if (!table || static_cast<std::int64_t>(table->size()) != count) return std::nullopt;
+  header_state state = header_state::load_table(
+      path_in_dir(path_in_dir(settings.dir, name), std::string(volume_table_name)));
+  const volume_table* table = state.table();
+  if (table == nullptr || static_cast<std::int64_t>(table->size()) != count) return std::nullopt;
   std::vector<volume_member> members;
   members.reserve(table->size() + 1);
   page_directory pages(settings.dir);
+  std::string text;
+  std::vector<std::string_view> lines;
   for (std::size_t k = 0; k < table->size(); ++k) {
-    volume_member member{table->number(k), table->fields(k), table->identity(k)};
-    if (!check_listed_page(pages, member.number, written_ns, member.fields, member.identity))
+    volume_member member{table->number(k), {}, {}};
+    if (!find_page(pages, state, member.number, text, lines, member.fields, member.identity)) {
+      member.fields = table->fields(k);
       member.identity = file_identity{};
+    }
     members.push_back(std::move(member));
   }
   return members;
@@ -137,10 +136,13 @@ std::vector<volume_member> volume_members(const volume_catalog& catalog, const v
     return std::move(*members);
   std::vector<volume_member> members;
   page_directory pages(settings.dir);
+  std::string text;
+  std::vector<std::string_view> lines;
   for (std::int32_t n = 0; n < catalog.messages(); ++n) {
     if (volume_map_entry(map, n) != entry.id) continue;
     volume_member member{n, {}, {}};
-    check_listed_page(pages, n, 0, member.fields, member.identity);
+    if (!find_page(pages, header_state{}, n, text, lines, member.fields, member.identity))
+      member.identity = file_identity{};
     members.push_back(std::move(member));
   }
   return members;

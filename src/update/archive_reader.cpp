@@ -90,40 +90,29 @@ struct old_page {
   message_fields fields;
 };
 
-// Finds page n: its fields from `state` while its identity there holds,
-// else from its first lines.
+// Finds page n into `page`.
 void read_old_page(page_directory& pages, const header_state& state, std::int32_t n,
                    std::string& text, std::vector<std::string_view>& lines, old_page& page) {
-  std::string name = page_name(n);
-  struct stat status;
-  if (pages.file_status(name, status) && S_ISREG(status.st_mode))
-    page.identity = identity_of(status);
-  std::optional<message_fields> known = state.fields(n, page.identity);
-  if (known) {
-    page.fields = std::move(*known);
-    page.found = true;
-    return;
-  }
-  // Whole lines, not 999-byte pieces: an escaped value can be five times
-  // as long as its field (239 "&" of a reference become 1195 bytes).
-  page.found = read_head_lines(pages, name, header_lines, text, lines);
-  if (page.found) page.fields = fields_from_head(lines);
+  page.found = find_page(pages, state, n, text, lines, page.fields, page.identity);
 }
 
 }  // namespace
 
-bool check_listed_page(page_directory& pages, std::int32_t n, std::int64_t table_written_ns,
-                       message_fields& fields, file_identity& identity) {
+bool find_page(page_directory& pages, const header_state& state, std::int32_t n,
+               std::string& text, std::vector<std::string_view>& lines, message_fields& fields,
+               file_identity& identity) {
   std::string name = page_name(n);
   struct stat status;
-  file_identity now;
-  if (pages.file_status(name, status) && S_ISREG(status.st_mode)) now = identity_of(status);
-  if (now.inode != 0 && now == identity && now.mtime_ns < table_written_ns) return true;
-  std::string text;
-  std::vector<std::string_view> lines;
+  identity = file_identity{};
+  if (pages.file_status(name, status) && S_ISREG(status.st_mode)) identity = identity_of(status);
+  if (std::optional<message_fields> known = state.fields(n, identity)) {
+    fields = std::move(*known);
+    return true;
+  }
+  // Whole lines, not 999-byte pieces: an escaped value can be five times
+  // as long as its field (239 "&" of a reference become 1195 bytes).
   if (!read_head_lines(pages, name, header_lines, text, lines)) return false;
   fields = fields_from_head(lines);
-  identity = now;
   return true;
 }
 

@@ -34,12 +34,14 @@ std::vector<file_identity> read_old_headers(const std::string& dir,
                                             const header_state& state = header_state{},
                                             unsigned workers = 1);
 
-// A page whose fields a table lists as taken when the page had `identity`,
-// at `table_written_ns`: the fields stand while the page still has that
-// identity and is older than the table; otherwise the page is read again
-// (fields replaced, identity renewed). False when the page is missing.
-bool check_listed_page(page_directory& pages, std::int32_t n, std::int64_t table_written_ns,
-                       message_fields& fields, file_identity& identity);
+// Finds page n: sets `identity` to the page's as the file system reports
+// it now (inode 0 when there is none) and `fields` to those `state` lists
+// for that identity, or else to those read from the page's first lines
+// (`text` and `lines` are room for that). False, with `fields` unchanged,
+// when the page cannot be read.
+bool find_page(page_directory& pages, const header_state& state, std::int32_t n,
+               std::string& text, std::vector<std::string_view>& lines, message_fields& fields,
+               file_identity& identity);
 
 // The fields of a page from its whole text, as reading it back gives them.
 message_fields fields_from_page(std::string_view page);

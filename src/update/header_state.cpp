@@ -5,8 +5,11 @@
 #include "archive_dir/files.h"
 
 header_state header_state::load(const std::string& dir) {
+  return load_table(path_in_dir(dir, std::string(header_state_name)));
+}
+
+header_state header_state::load_table(const std::string& path) {
   header_state state;
-  std::string path = path_in_dir(dir, std::string(header_state_name));
   // Taken before the bytes, a time that does not belong to them can only
   // be older, which makes more pages count as changed, never fewer.
   struct stat status;

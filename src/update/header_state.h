@@ -59,6 +59,9 @@ class header_state {
   // Reads the state file of `dir`. Missing, cut short, damaged or of
   // another version, it gives a state that lists no page.
   static header_state load(const std::string& dir);
+  // Reads the table at `path` the same way: any volume table, whose pages
+  // are then checked as those of the state file are.
+  static header_state load_table(const std::string& path);
 
   // The fields of page `n` when the state lists it with `identity` and the
   // page's modification time is older than the state file's; else nullopt.
@@ -66,6 +69,9 @@ class header_state {
 
   // The number of pages the state lists.
   std::size_t size() const { return table_ ? table_->size() : 0; }
+
+  // The table read, or nullptr when there is none.
+  const volume_table* table() const { return table_ ? &*table_ : nullptr; }
 
  private:
   std::shared_ptr<const mapped_file> file_;

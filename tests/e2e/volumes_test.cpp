@@ -3,6 +3,7 @@
 // against normal runs for every period; links; changing the setting; pages
 // edited by hand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -258,6 +259,21 @@ TEST(Volumes, UpdateRunReadsBackEditedPagesOfItsVolumeOnly) {
   for (const char* name : {"2000-02/index.html", "2000-02/subject.html", "2000-02/volume.state",
                            "1999-12/thread.html", "undated/author.html"})
     EXPECT_EQ(archive.file(name), before[name]) << name;
+}
+
+// A page of the new message's volume removed by hand stays listed with the
+// fields its volume's table holds for it.
+TEST(Volumes, UpdateRunKeepsListingAPageRemovedByHand) {
+  std::vector<std::string> messages = split_messages(read_file(source_file(fixture)));
+  volume_archive archive;
+  for (std::size_t k = 0; k + 1 < messages.size(); ++k) ASSERT_EQ(archive.add(messages[k]).status, 0);
+  std::string before = archive.file("2000-01/author.html");
+  ASSERT_NE(before.find("\"../0001.html\""), std::string::npos);
+  ASSERT_EQ(::unlink((archive.dir() + "/0001.html").c_str()), 0);
+  ASSERT_EQ(archive.add(messages.back()).status, 0);
+  std::string after = archive.file("2000-01/author.html");
+  std::size_t bob = before.find("\"../0001.html\"");
+  EXPECT_EQ(after.substr(after.find("\"../0001.html\""), 80), before.substr(bob, 80));
 }
 
 TEST(Volumes, ReverseListsTheNewestVolumeFirstAndUndatedLast) {
