@@ -127,5 +127,9 @@ void settle_settings(int argc, char** argv) {
     fatal_error(format_text("The volume setting \"%s\" is not one of 0, year, quarter, month, "
                             "week or day.",
                             settings.volume.c_str()));
+  if (!read_date_sources(settings.datefields))
+    fatal_error(format_text("The datefields setting \"%s\" is not a list of separator, date and "
+                            "received joined by colons.",
+                            settings.datefields.c_str()));
   check_theme_settings();
 }

@@ -14,8 +14,30 @@ constexpr const char* recorded_names[] = {
     "mime",        "volume",       "search",   "feed",    "theme",         "raw",
     "replyto",     "hideaddresses", "noarchive", "language", "charset",     "label",
     "archives",    "about",        "defaultindex", "reverse", "showheaders", "showhtml",
-    "thrdlevels",
+    "thrdlevels",  "datefields",
 };
+
+// Settings recorded only when they differ from their default, so that the
+// record of an archive built without them stays as it was; a record
+// without one holds its default.
+struct quiet_default {
+  std::string_view name;
+  std::string_view value;
+};
+constexpr quiet_default quiet_defaults[] = {{"datefields", "separator"}};
+
+bool is_quiet_default(std::string_view name, std::string_view value) {
+  return std::any_of(std::begin(quiet_defaults), std::end(quiet_defaults),
+                     [&](const quiet_default& d) { return d.name == name && d.value == value; });
+}
+
+// Adds the quiet defaults that `values` leaves out.
+void add_quiet_defaults(std::vector<recorded_setting>& values) {
+  for (const quiet_default& d : quiet_defaults)
+    if (std::none_of(values.begin(), values.end(),
+                     [&](const recorded_setting& v) { return v.first == d.name; }))
+      values.emplace_back(std::string(d.name), std::string(d.value));
+}
 
 // The setting that the volumes' own check reports.
 constexpr std::string_view checked_with_volumes = "volume";
@@ -44,7 +66,8 @@ void record_settings(const std::string& dir) {
   std::vector<recorded_setting> values;
   for (const char* name : recorded_names)
     if (const setting_source* source = find_setting_source(name))
-      values.emplace_back(name, value_text(*source));
+      if (std::string value = value_text(*source); !is_quiet_default(name, value))
+        values.emplace_back(name, std::move(value));
   publish_settings_state(dir, values);
 }
 
@@ -56,6 +79,7 @@ void adopt_recorded_settings(const std::string& dir) {
     fatal_error(format_text("The settings of archive \"%s\" (settings.state) are damaged; rebuild "
                             "it with -x.",
                             dir.c_str()));
+  add_quiet_defaults(values);
   for (const auto& [name, value] : values) {
     // A record written by a later version may hold settings this one
     // does not know.

@@ -124,9 +124,13 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                                   worker_count());
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
-                   if (state_reads_page(n))
-                     state.add(n, identity, fields_from_page(page));
-                   else
+                   if (state_reads_page(n)) {
+                     // The page holds no Received header: its date stays the store's.
+                     message_fields fields = fields_from_page(page);
+                     if (const message_entry* message = fetch_message(n))
+                       fields.dated = message->fields.dated;
+                     state.add(n, identity, std::move(fields));
+                   } else
                      state.add(n, identity, &fetch_message(n)->fields);
                  },
                  // Modern mail too: every page parses its own message, and

@@ -44,6 +44,7 @@ const setting_source sources[] = {
     {"hideaddresses", "CV_HIDEADDRESSES", "cv_hideaddresses", setting_kind::decimal, nullptr,
      &rs::hideaddresses, nullptr, on_off},
     {"volume", "CV_VOLUME", "cv_volume", setting_kind::text, &rs::volume},
+    {"datefields", "CV_DATEFIELDS", "cv_datefields", setting_kind::text, &rs::datefields},
     {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw, nullptr, raw_forms},
     {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
     {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme, nullptr, on_off},

@@ -8,6 +8,7 @@
 
 #include "mailbox/archive_consent.h"
 #include "mailbox/extract.h"
+#include "mailbox/message_dating.h"
 #include "mailbox/mime_fields.h"
 #include "mailbox/progress_count.h"
 #include "mailbox/read_fields.h"
@@ -115,6 +116,7 @@ class mailbox_reader {
   bool refused_ = false;       // the message being read refuses archiving
   std::string previous_;
   message_fields fields_;
+  message_dating dating_;
   body_builder body_;
   bool in_header_ = true;
   bool subject_seen_ = false;
@@ -207,6 +209,7 @@ void mailbox_reader::keep_input_bytes(const line_piece& piece) {
 previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   // Only the first piece of a line can be a header or end the header block:
   // the rest of an over-long line is dropped like any other unknown line.
+  if (reads_fields()) dating_.note_header_line(piece.text, piece.starts_line);
   if (mime_) return read_raw_header_line(piece);
   if (!piece.starts_line) return previous_rule::becomes_previous;
   std::string_view line = piece.text;
@@ -338,6 +341,7 @@ void mailbox_reader::complete_message() {
   }
   if (!subject_seen_) fields_.subject = "(no subject)";
   if (!date_seen_) fields_.date = "(no date)";
+  dating_.date(fields_);
   if (hide_addresses_) hide_addresses_in(fields_, mime_);
   if (fields_.inreplyto.empty()) reply_reference_from_subject(fields_.inreplyto, fields_.subject);
   while (body_.blank_trailing_line()) {
@@ -387,6 +391,7 @@ void mailbox_reader::reset_message() {
   separator_.clear();
   reply_msgid_.clear();
   reply_subject_.clear();
+  dating_.forget();
 }
 
 bool mailbox_reader::finish() {

@@ -1,7 +1,9 @@
 #include "settings/setting_values.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "settings/settings.h"
 
@@ -90,4 +92,24 @@ std::string bounded_setting_message(std::string_view name, std::string_view text
   std::string shown = is_plain_number(text) ? std::string(text) : "\"" + std::string(text) + "\"";
   return format_text("The %.*s setting %s is not %s.", static_cast<int>(name.size()), name.data(),
                      shown.c_str(), allowed_values(low, high).c_str());
+}
+
+std::optional<std::vector<date_source>> read_date_sources(std::string_view text) {
+  static constexpr std::pair<std::string_view, date_source> names[] = {
+      {"separator", date_source::separator},
+      {"date", date_source::date},
+      {"received", date_source::received},
+  };
+  std::string_view rest = trimmed(text);
+  std::vector<date_source> sources;
+  while (true) {
+    std::size_t colon = rest.find(':');
+    std::string_view name = rest.substr(0, colon);
+    const auto* found = std::find_if(std::begin(names), std::end(names),
+                                     [name](const auto& entry) { return entry.first == name; });
+    if (found == std::end(names)) return std::nullopt;
+    sources.push_back(found->second);
+    if (colon == std::string_view::npos) return sources;
+    rest.remove_prefix(colon + 1);
+  }
 }

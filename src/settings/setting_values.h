@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True for a language tag as pages name their language: subtags of ASCII
 // letters and digits, one to eight each, joined by "-", the first one two
@@ -33,5 +34,15 @@ std::optional<int> read_bounded(std::string_view text, int low, int high);
 //   ("raw", "yes", 0, 2)    -> "The raw setting \"yes\" is not 0, 1 or 2."
 //   ("threads", "x", 0, 1024) -> "The threads setting \"x\" is not a number from 0 to 1024."
 std::string bounded_setting_message(std::string_view name, std::string_view text, int low, int high);
+
+// A source of a message's date: its separator line, its Date header, or
+// its first Received header (the one the last server added).
+enum class date_source { separator, date, received };
+
+// The sources a datefields text names, in its order: names joined by ":",
+// white space before and after the whole allowed. Examples:
+// "date:separator" -> {date, separator}; "received" -> {received};
+// "", "date:", "Date", "date,received" -> nullopt.
+std::optional<std::vector<date_source>> read_date_sources(std::string_view text);
 
 #endif

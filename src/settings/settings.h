@@ -53,6 +53,7 @@ struct run_settings {
   int noarchive = 0;                  // CV_NOARCHIVE, cv_noarchive: 1 leaves out X-No-Archive mail
   int hideaddresses = 0;              // CV_HIDEADDRESSES, cv_hideaddresses: 1 writes "a at b.org"
   std::string volume = "0";           // CV_VOLUME, cv_volume: 0, year, quarter, month, week, day
+  std::string datefields = "separator"; // CV_DATEFIELDS, cv_datefields: separator, date, received
   int raw = 0;                        // CV_RAW, cv_raw: 1 (2 for mboxrd) saves messages and threads as sent
   std::string replyto = "NONE";       // CV_REPLYTO, cv_replyto: the list address of reply links
   int theme = 0;                      // CV_THEME, cv_theme: 1 writes the modern form of every page

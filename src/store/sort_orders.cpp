@@ -9,6 +9,7 @@
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
 #include "store/ascii_case.h"
+#include "store/message_date.h"
 #include "store/store.h"
 #include "store/store_state.h"
 #include "store/text_index.h"
@@ -98,7 +99,7 @@ void insert_sorted_all(std::int32_t number, std::string_view subject_key) {
   o.author_nodes.push_back(sort_node{number, fields.name, fields.subject, fields.date, 0});
   o.subject_nodes.push_back(
       sort_node{number, fields.name, o.subject_keys.emplace_back(subject_key), fields.date, 0});
-  std::int64_t seconds = date_to_seconds(fields.fromdate);
+  std::int64_t seconds = message_date(fields);
   if (seconds == 0) seconds = now_date_number();
   note_seconds(seconds);
   o.date_nodes.push_back(sort_node{number, fields.name, fields.subject, fields.fromdate, seconds});

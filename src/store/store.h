@@ -42,6 +42,9 @@ struct message_fields {
   std::string subject;    // subject, or "(no subject)"
   std::string inreplyto;  // reference to the answered message, may be empty
   std::string fromdate;   // separator-line date and zone name, may be empty
+  // The date number chosen from the sources datefields names; 0: the
+  // message is dated by its separator line as it reads.
+  std::int64_t dated = 0;
 };
 
 // One message of the table.

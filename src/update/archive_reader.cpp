@@ -9,6 +9,7 @@
 
 #include "archive_dir/page_names.h"
 #include "mailbox/extract.h"
+#include "mailbox/message_dating.h"
 #include "mime/utf8_text.h"
 #include "settings/settings.h"
 #include "store/store.h"
@@ -49,6 +50,7 @@ message_fields fields_from_header_lines(std::span<const std::string_view> lines)
   message_fields fields;
   for (std::size_t k = 0; k < header_field_count; ++k)
     fields.*header_field_members[k] = field_value(lines, k, header_field_bounds[k]);
+  date_from_page(fields);
   return fields;
 }
 

@@ -54,7 +54,8 @@ bool read_back_unchanged(const message_fields& fields);
 
 // The fields of a page from its first lines (fewer than seven give empty
 // values for the rest): comment_value of each, unescaped, cut to the field
-// bounds of the store (79, 79, 79, 79, 99, 79, 239).
+// bounds of the store (79, 79, 79, 79, 99, 79, 239); dated from them as
+// date_from_page does.
 message_fields fields_from_header_lines(std::span<const std::string_view> lines);
 
 #endif

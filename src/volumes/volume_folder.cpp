@@ -2,11 +2,12 @@
 
 #include "dates/volume_period.h"
 #include "settings/settings.h"
+#include "store/message_date.h"
 
 std::string volume_of(const message_fields& fields) {
   volume_period period = parse_volume_period(settings.volume).value_or(volume_period::none);
   if (period == volume_period::none) return {};
-  return volume_name(period, date_to_seconds(fields.fromdate));
+  return volume_name(period, message_date(fields));
 }
 
 std::string volume_folder_of(const message_fields& fields) {

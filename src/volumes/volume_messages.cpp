@@ -6,6 +6,7 @@
 #include "dates/date_conversion.h"
 #include "mailbox/extract.h"
 #include "store/ascii_case.h"
+#include "store/message_date.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void sort_by_key(std::vector<const sort_node*>& order, std::string_view sort_nod
 }  // namespace
 
 std::int64_t sorting_seconds(const message_fields& fields) {
-  std::int64_t seconds = date_to_seconds(fields.fromdate);
+  std::int64_t seconds = message_date(fields);
   return seconds == 0 ? now_date_number() : seconds;
 }
 

@@ -63,6 +63,7 @@ message_fields volume_table::fields(std::size_t member) const {
   message_fields f;
   for (std::size_t k = 0; k < member_field_count; ++k)
     f.*field_members[k] = unescape_html(stored(member, static_cast<member_field>(k)));
+  f.dated = record_at(bytes_, starts_[members_section], member).dated;
   return f;
 }
 

@@ -87,6 +87,7 @@ member_record record_of(std::int32_t number, const message_fields& fields,
   r.mode = identity.mode;
   r.uid = identity.uid;
   r.gid = identity.gid;
+  r.dated = static_cast<std::uint32_t>(fields.dated);
   for (std::size_t k = 0; k < member_field_count; ++k) {
     r.offset[k] = text_offset;
     r.length[k] = lengths[k];

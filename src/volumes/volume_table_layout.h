@@ -56,7 +56,9 @@ struct member_record {
   std::uint32_t mode;
   std::uint32_t uid;
   std::uint32_t gid;
-  std::uint32_t unused;
+  // message_fields::dated, 0 when it has none; a chosen date is never
+  // before 1970 nor more than two days after the run, so 32 bits hold it
+  std::uint32_t dated;
   std::uint32_t offset[member_field_count];
   std::uint16_t length[member_field_count];
   std::uint16_t unused2;
