@@ -234,8 +234,7 @@ void run_volume_update(unsigned workers) {
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
   }
-  // The table keeps the identity the new page was published with; the
-  // view, which reads the table made before, is not asked again.
+  // The table keeps the identity the new page was published with.
   volume.set_identity(n, published);
   volume_entry written = write_volume_folder(settings.dir, name, volume, workers);
   set_volume_map_entry(settings.dir, n, volume_id);

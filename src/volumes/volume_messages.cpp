@@ -34,9 +34,9 @@ volume_messages::volume_messages(std::vector<volume_member> members, bool revers
 }
 
 void volume_messages::set_identity(std::int32_t n, const file_identity& identity) {
-  members_[*index_of(n)].identity = identity;
-  bytes_ = build_volume_table(members_);
-  table_ = volume_table::open(bytes_, false);
+  std::size_t at = *index_of(n);
+  members_[at].identity = identity;
+  set_member_identity(bytes_, at, identity);
 }
 
 void volume_messages::sort_orders(bool reverse) {

@@ -38,7 +38,7 @@ class volume_messages {
   const std::vector<volume_member>& members() const { return members_; }
 
   // Records the identity of message n's page (published after the volume
-  // was made) and makes the table anew; orders and replies stay.
+  // was made) in the table, in place; orders and replies stay.
   // REQUIRES: n is a member.
   void set_identity(std::int32_t n, const file_identity& identity);
 

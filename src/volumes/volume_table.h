@@ -49,6 +49,11 @@ struct volume_member {
 // REQUIRES: members in ascending number, no number twice.
 std::string build_volume_table(std::span<const volume_member> members);
 
+// Sets the identity of member `member` (its index, not its number) in the
+// bytes of a table in place, and its checksum anew.
+// REQUIRES: `table` holds a table of more than `member` members.
+void set_member_identity(std::string& table, std::size_t member, const file_identity& identity);
+
 // The bucket set of a message (the buckets of its date key, id, subject and
 // number in decimal), as the message table of the store computes it.
 std::array<std::uint8_t, 4> message_buckets(std::int32_t number, const message_fields& fields);

@@ -179,3 +179,18 @@ std::string build_volume_table(std::span<const volume_member> members) {
   append_raw(out, state_checksum(out));
   return out;
 }
+
+void set_member_identity(std::string& table, std::size_t member, const file_identity& identity) {
+  std::size_t at = header_size + member * sizeof(member_record);
+  auto record = read_raw<member_record>(table, at);
+  record.size = identity.size;
+  record.mtime_ns = identity.mtime_ns;
+  record.inode = identity.inode;
+  record.mode = identity.mode;
+  record.uid = identity.uid;
+  record.gid = identity.gid;
+  std::memcpy(table.data() + at, &record, sizeof record);
+  std::size_t body = table.size() - word;
+  std::uint64_t checksum = state_checksum(std::string_view(table).substr(0, body));
+  std::memcpy(table.data() + body, &checksum, word);
+}

@@ -149,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(scenarios, archive_view_differential,
                                   "_volumes";
                          });
 
+// An identity set in place gives the bytes of the table built with it.
+TEST(volume_table, identity_set_in_place_is_the_built_one) {
+  std::vector<volume_member> members{{3, {"d", "n", "e", "<i>", "s & t", "", "r"}, {}},
+                                     {5, {"d2", "n2", "e2", "<j>", "u", "<i>", "s & t"}, {}}};
+  std::string bytes = build_volume_table(members);
+  file_identity identity{1234, 5'000'000'001, 77, 0100644, 1000, 100};
+  set_member_identity(bytes, 1, identity);
+  members[1].identity = identity;
+  EXPECT_EQ(bytes, build_volume_table(members));
+  std::optional<volume_table> table = volume_table::open(bytes, true);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->identity(1), identity);
+  EXPECT_EQ(table->identity(0), file_identity{});
+}
+
 TEST(volume_table, rejects_damaged_bytes) {
   std::vector<volume_member> members{{3, {"d", "n", "e", "<i>", "s", "", "r"}, {}}};
   std::string bytes = build_volume_table(members);
