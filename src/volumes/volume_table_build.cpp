@@ -11,6 +11,16 @@ using namespace volume_table_layout;
 
 namespace {
 
+// Copies a page's identity into its member's record.
+void put_identity(member_record& r, const file_identity& identity) {
+  r.size = identity.size;
+  r.mtime_ns = identity.mtime_ns;
+  r.inode = identity.inode;
+  r.mode = identity.mode;
+  r.uid = identity.uid;
+  r.gid = identity.gid;
+}
+
 void pad(std::string& out) {
   while (out.size() % word != 0) out += '\0';
 }
@@ -81,12 +91,7 @@ member_record record_of(std::int32_t number, const message_fields& fields,
     std::array<std::uint8_t, 4> buckets = message_buckets(number, fields);
     std::copy(buckets.begin(), buckets.end(), r.buckets);
   }
-  r.size = identity.size;
-  r.mtime_ns = identity.mtime_ns;
-  r.inode = identity.inode;
-  r.mode = identity.mode;
-  r.uid = identity.uid;
-  r.gid = identity.gid;
+  put_identity(r, identity);
   r.dated = static_cast<std::uint32_t>(fields.dated);
   for (std::size_t k = 0; k < member_field_count; ++k) {
     r.offset[k] = text_offset;
@@ -183,12 +188,7 @@ std::string build_volume_table(std::span<const volume_member> members) {
 void set_member_identity(std::string& table, std::size_t member, const file_identity& identity) {
   std::size_t at = header_size + member * sizeof(member_record);
   auto record = read_raw<member_record>(table, at);
-  record.size = identity.size;
-  record.mtime_ns = identity.mtime_ns;
-  record.inode = identity.inode;
-  record.mode = identity.mode;
-  record.uid = identity.uid;
-  record.gid = identity.gid;
+  put_identity(record, identity);
   std::memcpy(table.data() + at, &record, sizeof record);
   std::size_t body = table.size() - word;
   std::uint64_t checksum = state_checksum(std::string_view(table).substr(0, body));
