@@ -27,7 +27,7 @@ constexpr int browser_timeout_seconds = 120;
 const std::string long_id =
     "0123456789.0123456789.0123456789.0123456789.0123456789.0123456789.0123456789@long.example";
 
-// Four messages two days apart, the newest last. "barplot" stands in
+// Four messages two days apart, the newest last, at midnight sharp. "barplot" stands in
 // Ann's subject, in Bob's body beside her name, and in Ann's reply's body;
 // "lattice" in Bob's subject and Ann's first body; "lat" begins "lattice"
 // and "latest".
@@ -47,7 +47,7 @@ const std::vector<std::string> messages = {
     "Subject: Re: lattice panels\n"
     "Message-Id: <" + long_id + ">\n\n"
     "Use barplot, the latest one.\n\n",
-    "From carl@example.net Thu Jun 16 08:00:00 2005\n"
+    "From carl@example.net Thu Jun 16 00:00:00 2005\n"
     "From: Carl <carl@example.net>\n"
     "Subject: Percent signs\n"
     "Message-Id: <c%3@example.net>\n\n"
@@ -139,6 +139,10 @@ const std::vector<query_case> fixture_queries = {
      "2 messages match \"after:2005-06-11 before:2005-06-15\". | 0002.html 0001.html"},
     {"a range and a word", "barplot+before:2005-06-13",
      "2 messages match \"barplot before:2005-06-13\". | 0001.html 0000.html"},
+    {"after the day of a message at midnight", "after:2005-06-16",
+     "1 message matches \"after:2005-06-16\". | 0003.html"},
+    {"before the day of a message at midnight", "before:2005-06-16+after:2005-06-14",
+     "1 message matches \"before:2005-06-16 after:2005-06-14\". | 0002.html"},
     {"a range with nothing in it", "after:2005-06-17", "No messages match \"after:2005-06-17\". |"},
     {"a date that is none", "barplot+after:2005-02-30",
      "No messages match \"barplot after:2005-02-30\". |"},
