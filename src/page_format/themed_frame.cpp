@@ -1,5 +1,6 @@
 #include "page_format/themed_frame.h"
 
+#include "archive_dir/page_names.h"
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "settings/settings.h"
@@ -73,6 +74,17 @@ void append_nav_start(std::string& out, std::string_view label) {
   out += "<nav aria-label=\"";
   out += label;
   out += "\">\n";
+}
+
+void append_search_field(std::string& out, std::string_view prefix) {
+  out += "<form action=\"";
+  out += prefix;
+  out += search_page_file;
+  out += "\" method=\"get\" role=\"search\">\n"
+         "<label for=\"q\">Search the messages</label>\n"
+         "<input id=\"q\" name=\"q\" type=\"search\">\n"
+         "<input type=\"submit\" value=\"Search\">\n"
+         "</form>\n";
 }
 
 std::string page_description(std::string_view lead, std::string_view text) {

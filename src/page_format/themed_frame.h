@@ -68,6 +68,16 @@ void append_themed_end(std::string& out);
 // Appends "<nav aria-label=\"LABEL\">\n".
 void append_nav_start(std::string& out, std::string_view label);
 
+// Appends the search field of a page's navigation: a form that asks the
+// search page (PREFIX "search.html", where `prefix` is the way from the
+// page to the archive folder) for its words by GET, without a script:
+//   <form action="PREFIXsearch.html" method="get" role="search">
+//   <label for="q">Search the messages</label>
+//   <input id="q" name="q" type="search">
+//   <input type="submit" value="Search">
+//   </form>
+void append_search_field(std::string& out, std::string_view prefix);
+
 // A description of at most max_description bytes made of `lead` and
 // `text`: "LEAD: TEXT", every run of white space and control characters
 // one blank, a cut text ending in "...". Only `lead` when `text` is empty.

@@ -128,6 +128,12 @@ void append_index_links(std::string& out, std::int32_t n, const std::string& fol
     out += word;
     out += " ]</a>";
   }
+  // A themed page has a search field in its navigation instead.
+  if (settings.search != 0 && !themed()) {
+    out += "<a href=\"";
+    out += search_page_file;
+    out += "\">[ search ]</a>";
+  }
   out += '\n';
 }
 
@@ -295,6 +301,7 @@ std::string article_page(const message_entry& message, const std::string& label,
   out += navigation;
   append_mail_lines(out, message, threads, files);
   out += "</ul>\n";
+  if (theme && settings.search != 0) append_search_field(out, "");
   if (theme) out += "</nav>\n<main id=\"message\">\n";
   if (mime) {
     std::vector<page_file> unused;

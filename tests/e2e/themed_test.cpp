@@ -95,15 +95,17 @@ bool is_page(const std::string& name) {
 
 // What a reader gets of a page: its text, white space runs as one blank,
 // and its links, without what only the theme adds (the skip link, the
-// stylesheet, the empty icon). Links out of the archive (those with a
-// scheme) are left out: the theme links URLs of the body whole.
+// stylesheet, the empty icon) and without the way to the search page,
+// which is a field with the theme and a link "[ search ]" without. Links
+// out of the archive (those with a scheme) are left out: the theme links
+// URLs of the body whole.
 std::string text_and_links(const std::string& page) {
   parsed_page parsed = parse_page(page);
   std::string out;
   bool blank = false;
   std::string text = parsed.text;
-  for (std::size_t at; (at = text.find("Skip to the message")) != std::string::npos;)
-    text.erase(at, std::string("Skip to the message").size());
+  for (const std::string cut : {"Skip to the message", "Search the messages", "[ search ]"})
+    for (std::size_t at; (at = text.find(cut)) != std::string::npos;) text.erase(at, cut.size());
   for (char c : text) {
     if (c == ' ' || c == '\n' || c == '\t') {
       blank = true;
@@ -115,7 +117,8 @@ std::string text_and_links(const std::string& page) {
   }
   out += "\n";
   for (const std::string& href : parsed.hrefs)
-    if (href != "corvane.css" && href != "#message" && href.find(':') == std::string::npos)
+    if (href != "corvane.css" && href != "#message" && href != "search.html" &&
+        href.find(':') == std::string::npos)
       out += href + "\n";
   return out;
 }

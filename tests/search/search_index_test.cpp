@@ -146,7 +146,8 @@ TEST_F(search_index_test, IndexesLinkTheSearchPageWhichLinksBack) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(page.find("<a href=\"search.html\">[ search ]</a>\n", first + 1), std::string::npos);
   }
-  EXPECT_EQ(read_file(dir() + "/0000.html").find("search.html"), std::string::npos);
+  EXPECT_NE(read_file(dir() + "/0000.html").find("<a href=\"search.html\">[ search ]</a>\n"),
+            std::string::npos);
   EXPECT_EQ(broken_links(dir()), std::vector<std::string>{});
 }
 
