@@ -11,7 +11,8 @@ function(corvane_embed_files target root)
   # file in the source tree, name of its string, further arguments
   set(files
       "src/page_format/corvane.css|stylesheet_text|"
-      "src/search/search.js|search_script_text|-DDIGEST=ON")
+      "src/search/search.js|search_script_text|-DDIGEST=ON"
+      "src/search/excerpts.js|excerpts_script_text|")
   foreach(entry ${files})
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 input)

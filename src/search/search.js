@@ -413,6 +413,16 @@
     item.appendChild(document.createTextNode(" "));
     item.appendChild(element("small", row[3]));
     results.appendChild(item);
+    addExcerpt(item, link.href);
+  }
+
+  // Over HTTP a row gets an excerpt of its page (search/excerpts.js, loaded
+  // with the first row); from file:// a page cannot read another one, and
+  // rows show as they are.
+  function addExcerpt(item, href) {
+    if (!/^https?:$/.test(location.protocol)) return;
+    var query = asked, tools = {words: words, isWord: isWord, fold: fold};
+    load("excerpts").then(function (add) { if (typeof add === "function") add(item, href, query, tools); });
   }
 
   // Shows the next PAGE hits. Each row shows as soon as its hit is found

@@ -12,6 +12,7 @@
 #include "page_format/themed_frame.h"
 #include "search/search_index.h"
 #include "search/words.h"
+#include "embedded/excerpts_script_text.h"
 #include "embedded/search_script_text.h"
 #include "settings/settings.h"
 
@@ -41,7 +42,7 @@ std::string search_page(const std::string& label) {
   std::string policy = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                        "script-src 'self' 'sha256-" +
                        std::string(search_script_text_sha256) + "';" +
-                       (theme ? " style-src 'self'; connect-src 'self';" : "") +
+                       (theme ? " style-src 'self';" : "") + " connect-src 'self';" +
                        " form-action 'self'; base-uri 'none'\">\n";
   std::string title = label + ": search";
   std::string out;
@@ -92,6 +93,8 @@ std::string search_page(const std::string& label) {
 
 void write_search_page(const std::string& dir, const std::string& label) {
   publish_if_changed(path_in_dir(dir, search_page_file), search_page(label));
+  publish_if_changed(path_in_dir(path_in_dir(dir, search_folder), excerpts_file),
+                     std::string(excerpts_script_text));
   // Earlier versions kept the script in a file of its own.
   ::unlink(path_in_dir(path_in_dir(dir, search_folder), "search.js").c_str());
 }

@@ -2,8 +2,9 @@
 // nothing is loaded from another site.
 //
 // The page carries a Content-Security-Policy that lets only its own script
-// (by its SHA-256 digest) and scripts of its own site (the index parts)
-// run, with no eval, and loads nothing else. The
+// (by its SHA-256 digest) and scripts of its own site (the index parts
+// and the excerpts script) run, with no eval, fetches only from its own
+// site (the result pages, for excerpts) and loads nothing else. The
 // script reads the query from the box or from the address
 // ("search.html?q=word+other"), cuts it into words as words.h does, finds
 // the messages holding every word (the last one of two characters or more
@@ -37,8 +38,14 @@ std::string search_script();
 // it does in the indexes (unchanged).
 std::string search_page(const std::string& label);
 
-// Writes the page into `dir` when it is missing or differs, and removes
-// the script file "search/search.js" that earlier versions wrote.
+// The script that gives result rows their excerpts, in the search folder;
+// the page loads it only when the archive is served over HTTP, and it
+// fetches the result pages (the policy's connect-src 'self').
+constexpr const char* excerpts_file = "excerpts.js";
+
+// Writes the page into `dir` and the excerpts script into its search
+// folder when they are missing or differ, and removes the script file
+// "search/search.js" that earlier versions wrote.
 // REQUIRES: the search folder exists.
 void write_search_page(const std::string& dir, const std::string& label);
 

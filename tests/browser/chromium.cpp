@@ -66,7 +66,7 @@ dom_dump dump_dom(const std::string& chromium, const std::string& page,
                   "--virtual-time-budget=" + std::to_string(virtual_ms),
                   "--user-data-dir=" + browser_profile(browser_dir),
                   "--dump-dom",
-                  "file://" + page};
+                  page.starts_with("http://") ? page : "file://" + page};
   request.env = browser_environment(browser_dir);
   request.timeout = std::chrono::seconds(timeout_seconds);
   run_result result = run_process(request);

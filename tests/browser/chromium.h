@@ -24,7 +24,7 @@ struct dom_dump {
   std::string dom;        // what it printed: the serialized DOM of the page
 };
 
-// Loads the local file `page` in `chromium` (headless, without sandbox,
+// Loads `page`, a local file or an "http://" URL, in `chromium` (headless, without sandbox,
 // GPU, network services or first-run work, with its profile, home and
 // temporary files in `browser_dir`, as browser_environment() makes them;
 // file pages may read the documents of their frames) and gives the DOM
