@@ -149,6 +149,17 @@ TEST_F(browser_test, HarnessReportsWhatItLooksFor) {
        "marker in the title | url src=data:,x on img | attribute onerror on img"},
       {"link.html", "<a href=\" jav&#9;ascript:x()\">a</a>", {}, "url href= jav\tascript:x() on a"},
       {"hidden.html", "<p>shown</p><!-- canary -->", {"shown", "canary"}, "missing canary"},
+      {"field.html",
+       "<nav><form action=\"search.html\" method=\"get\"><input name=\"q\" type=\"search\">"
+       "<input type=\"submit\"></form></nav>",
+       {},
+       "ok"},
+      {"mailform.html",
+       "<main><form action=\"search.html\" method=\"get\"><input name=\"q\" type=\"search\">"
+       "</form></main><nav><form action=\"x.html\"><input name=\"q\" type=\"search\"></form>"
+       "<form action=\"search.html\"><input name=\"q\" type=\"text\"></form></nav>",
+       {},
+       "element form | element input | element form | element input | element input"},
       {"refresh.html",
        "<meta http-equiv=\"refresh\" content=\"0;url=plain.html\">",
        {},

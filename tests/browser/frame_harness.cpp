@@ -31,6 +31,20 @@ function is_own_head_element(element, doc) {
   return own && ["stylesheet", "alternate"].includes(element.rel);
 }
 
+// The archive's own search field: a form straight in a navigation block
+// of the page (no message stands there) that asks search.html by GET, and
+// its word field and button.
+function is_own_search_field(element, doc) {
+  const form = element.localName === "form" ? element : element.parentNode;
+  if (form.localName !== "form" || form.parentNode.localName !== "nav" ||
+      form.parentNode.parentNode !== doc.body)
+    return false;
+  if (!form.action.endsWith("/search.html") || form.method !== "get") return false;
+  if (element === form) return true;
+  return element.localName === "input" &&
+      ((element.type === "search" && element.name === "q") || element.type === "submit");
+}
+
 function problems_of(frame, file, words) {
   const problems = [];
   let doc;
@@ -45,7 +59,7 @@ function problems_of(frame, file, words) {
   if (doc.title === marker) problems.push("marker in the title");
   for (const element of doc.getElementsByTagName("*")) {
     const name = element.localName;
-    if (is_own_head_element(element, doc)) continue;
+    if (is_own_head_element(element, doc) || is_own_search_field(element, doc)) continue;
     if (active_elements.includes(name) ||
         element.namespaceURI !== "http://www.w3.org/1999/xhtml")
       problems.push("element " + name);

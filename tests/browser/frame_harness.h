@@ -21,7 +21,8 @@ struct harness_page {
 // document cannot be read or is missing; the frame left its page
 // ("navigated to ..."); its title is `marker` ("marker in the title");
 // an element that runs, loads or embeds anything, or one outside the HTML
-// namespace ("element ..."); an event-handler or style attribute; a URL
+// namespace ("element ..."), but for the archive's own search field (a
+// form that asks search.html by GET, straight in a <nav> of the body); an event-handler or style attribute; a URL
 // attribute whose protocol, as the browser resolves it, is none of http,
 // https, ftp, mailto, news and file ("url ..."); a word missing from the
 // visible text ("missing ...").

@@ -16,6 +16,7 @@
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
 #include "hostile/parsed_page.h"
+#include "page_format/themed_frame.h"
 #include "pages/markup_audit.h"
 #include "support/temp_dir.h"
 #include "archive_dir/settings_state.h"
@@ -156,11 +157,18 @@ TEST(HostileArchive, EveryRenderingRunsNothingAndShowsEveryMessage) {
   }
 }
 
-// What of a themed page can carry mail: its body. The head is the frame's
-// own (its links and meta elements), the title in it escaped text.
+// What of a themed page can carry mail: its body, without the search
+// field of its navigation (before <main>, the frame's own form). The head
+// is the frame's own (its links and meta elements), the title in it
+// escaped text.
 std::string themed_body(const std::string& page) {
   std::size_t body = page.find("<body");
-  return body == std::string::npos ? page : page.substr(body);
+  std::string out = body == std::string::npos ? page : page.substr(body);
+  std::string field;
+  append_search_field(field, "");
+  std::size_t at = out.find(field);
+  if (at != std::string::npos && at < out.find("<main")) out.erase(at, field.size());
+  return out;
 }
 
 // With every feature on at once (modern mail, monthly volumes, search,
