@@ -54,6 +54,8 @@ std::string current_time_text() {
   return format_now("%a %b %d %Y - %H:%M:%S") + " " + clock_state.zone_name;
 }
 
+std::string separator_date_of_now() { return format_now("%a %b %e %H:%M:%S %Y"); }
+
 std::int64_t now_date_number() {
   std::tm fields = local_now();
   return make_date_number(fields.tm_year + std::int64_t{1900}, fields.tm_mon + 1, fields.tm_mday,

@@ -27,6 +27,11 @@ void read_current_year();
 // the zone name, e.g. "Mon Jun 15 1998 - 08:05:09 GMT".
 std::string current_time_text();
 
+// Now in local time as a delivery agent dates a separator line (the form
+// of asctime, the day padded with a blank): "%a %b %e %H:%M:%S %Y", e.g.
+// "Thu Jan  1 00:00:00 1970".
+std::string separator_date_of_now();
+
 // The date number (see date_conversion.h) of now in local wall-clock time.
 std::int64_t now_date_number();
 

@@ -1,5 +1,8 @@
 #include "mailbox/from_quoting.h"
 
+#include <algorithm>
+
+#include "dates/clock.h"
 #include "mailbox/line_source.h"
 
 namespace {
@@ -12,7 +15,23 @@ std::size_t quote_depth(std::string_view line) {
   return line.substr(depth).starts_with(separator_start) ? depth : std::string_view::npos;
 }
 
+// Whether `sender` can stand in a separator line as its address.
+bool is_plain_address(std::string_view sender) {
+  return sender.find('@') != std::string_view::npos &&
+         std::none_of(sender.begin(), sender.end(),
+                      [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+}
+
 }  // namespace
+
+std::string delivery_separator(std::string_view sender) {
+  std::string line(separator_start);
+  line += is_plain_address(sender) ? sender : std::string_view("MAILER-DAEMON");
+  line += ' ';
+  line += separator_date_of_now();
+  line += '\n';
+  return line;
+}
 
 std::size_t quoting_length(std::string_view line, from_quoting style) {
   std::size_t depth = quote_depth(line);

@@ -22,10 +22,17 @@
 enum class from_quoting { mboxo, mboxrd };
 
 // The separator line of a message that came without one (the first message
-// of a mailbox that does not begin with a "From " line, or an update run's
-// message without one), so that a thread mailbox still has a line to start
-// it at.
+// of a mailbox that does not begin with a "From " line), so that a thread
+// mailbox still has a line to start it at. An update run's message without
+// one gets delivery_separator instead.
 constexpr std::string_view stand_in_separator = "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\n";
+
+// The separator line a delivery agent writes for a message it hands over
+// now: "From ", the sender's address (MAILER-DAEMON when `sender` is no
+// address: empty, without "@", or holding a blank or control character),
+// a blank, the date of now (separator_date_of_now) and a newline.
+// Example: ("ada@example.org") -> "From ada@example.org Tue Apr  7 10:00:00 2020\n".
+std::string delivery_separator(std::string_view sender);
 
 // How many bytes quoting put before `line`, the start of a line of a
 // message: 1 when the line is a quoted "From " line in `style`, else 0.

@@ -82,8 +82,12 @@ class mailbox_reader {
   // A separator line where the message being read has nothing yet starts
   // it (the first line of the input, of an update run's message).
   void note_leading_separator() {
+    has_separator_ = true;
     if (raw_text_.empty() && separator_.empty()) took_separator_ = true;
   }
+  // An update run's message that came without a separator line arrived
+  // now: it is dated and gets the line as a delivery agent would write it.
+  void date_by_arrival();
   void keep_input_bytes(const line_piece& piece);
   void complete_message();
   void keep_raw_message_text(read_message& message);
@@ -133,6 +137,7 @@ class mailbox_reader {
   std::string reply_subject_;
   bool took_separator_ = false;
   bool in_separator_ = false;
+  bool has_separator_ = false;  // the header block held a separator line
 };
 
 mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
@@ -308,6 +313,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   if (capture_ == nullptr && collected_ == nullptr) show_count(number_);
   if (reads_fields()) fields_.fromdate = extract_from_line_date(line);
   took_separator_ = true;
+  has_separator_ = true;
   return previous_rule::becomes_previous;
 }
 
@@ -341,6 +347,7 @@ void mailbox_reader::complete_message() {
   }
   if (!subject_seen_) fields_.subject = "(no subject)";
   if (!date_seen_) fields_.date = "(no date)";
+  if (update_ && !has_separator_) date_by_arrival();
   dating_.date(fields_);
   if (hide_addresses_) hide_addresses_in(fields_, mime_);
   if (fields_.inreplyto.empty()) reply_reference_from_subject(fields_.inreplyto, fields_.subject);
@@ -362,6 +369,11 @@ void mailbox_reader::complete_message() {
   hand_over(message);
   reset_message();
   ++number_;
+}
+
+void mailbox_reader::date_by_arrival() {
+  separator_ = delivery_separator(fields_.email);
+  fields_.fromdate = extract_from_line_date(separator_);
 }
 
 void mailbox_reader::hand_over(read_message& message) {
@@ -389,6 +401,7 @@ void mailbox_reader::reset_message() {
   body_.clear();
   raw_text_.clear();
   separator_.clear();
+  has_separator_ = false;
   reply_msgid_.clear();
   reply_subject_.clear();
   dating_.forget();

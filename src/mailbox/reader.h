@@ -11,7 +11,10 @@
 // `read_stdin` is on) into the store and builds the threads. In normal mode
 // every message is read and numbered from 0, and store.last_message_number
 // becomes the count minus one. In update mode exactly one message is read,
-// numbered store.last_message_number, and "From " lines in it are dropped.
+// numbered store.last_message_number, and "From " lines in it are dropped;
+// when its header block holds no separator line, it arrived now: its
+// separator date is that of delivery_separator, the line a delivery agent
+// writes with its sender's address and now.
 // Lines are read as line_source gives them (pieces of at most 999 bytes, CR
 // LF ends taken off when the first line ends in CR LF); only the first piece
 // of a line can be a separator line, a header line, the empty line that ends
@@ -28,8 +31,8 @@
 // separator date, date, name, email and subject are hidden
 // (hide_addresses), each cut again at its bound.
 // With settings.raw on, every message is also kept as sent
-// (keep_raw_message): its separator line (stand_in_separator when it has
-// none) and every byte of the input after it up to the next separator line
+// (keep_raw_message): its separator line (when it has none, in update
+// mode delivery_separator's, else stand_in_separator) and every byte of the input after it up to the next separator line
 // that starts a message, as the input holds them (CR LF ends and NUL bytes
 // too), with the "From " quoting of its lines undone as settings.raw says
 // (2: mboxrd, else mboxo; see quoting_length). In update mode that is the

@@ -33,6 +33,7 @@ TEST_F(Clock, SourceDateEpochIsNow) {
   EXPECT_EQ(clock_state.zone_name, "UTC");
   EXPECT_EQ(clock_state.current_year, "1998");
   EXPECT_EQ(current_time_text(), "Mon Jun 15 1998 - 08:05:09 UTC");
+  EXPECT_EQ(separator_date_of_now(), "Mon Jun 15 08:05:09 1998");
   EXPECT_EQ(now_date_number(), date_to_seconds("Mon Jun 15 08:05:09 1998"));
   EXPECT_EQ(seconds_to_date(now_date_number()), "Mon 15 Jun 1998 - 08:05:09 UTC");
 }
@@ -42,6 +43,7 @@ TEST_F(Clock, LocalZoneGivesWallClockFieldsAndName) {
   EXPECT_EQ(clock_state.zone_name, "EST");
   EXPECT_EQ(clock_state.current_year, "1998");
   EXPECT_EQ(current_time_text(), "Thu Dec 31 1998 - 19:00:00 EST");
+  EXPECT_EQ(separator_date_of_now(), "Thu Dec 31 19:00:00 1998");
   EXPECT_EQ(now_date_number(), date_to_seconds("Thu Dec 31 19:00:00 1998"));
 }
 
@@ -58,6 +60,8 @@ TEST_F(Clock, ZoneNameIsCutAtNineCharacters) {
     start_run(c.zone, "0");
     EXPECT_EQ(clock_state.zone_name, c.expected) << c.zone;
     EXPECT_EQ(current_time_text(), std::string("Thu Jan 01 1970 - 00:00:00 ") + c.expected);
+    // A separator line pads a day of one digit with a blank.
+    EXPECT_EQ(separator_date_of_now(), "Thu Jan  1 00:00:00 1970");
   }
 }
 

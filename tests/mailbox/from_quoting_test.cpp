@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+
+#include "dates/clock_state.h"
+#include "support/scoped_env.h"
 
 TEST(FromQuoting, QuotingLengthOfEachStyle) {
   struct {
@@ -66,4 +70,30 @@ TEST(FromQuoting, MboxrdReadingUndoesMboxrdQuoting) {
     at = end;
   }
   EXPECT_EQ(read, text);
+}
+
+// A message handed over now gets the line a delivery agent writes: its
+// sender's address, or MAILER-DAEMON for anything that is not one.
+TEST(FromQuoting, DeliverySeparatorNamesTheSenderAndNow) {
+  scoped_env env;
+  env.set("TZ", "UTC");
+  ::tzset();
+  reset_clock();
+  clock_state.now = 1586253600;  // Tue 7 Apr 2020 10:00:00 UTC
+  struct {
+    const char* sender;
+    const char* line;
+  } cases[] = {
+      {"ada@example.org", "From ada@example.org Tue Apr  7 10:00:00 2020\n"},
+      {"(no email)", "From MAILER-DAEMON Tue Apr  7 10:00:00 2020\n"},
+      {"", "From MAILER-DAEMON Tue Apr  7 10:00:00 2020\n"},
+      {"ada smith@example.org", "From MAILER-DAEMON Tue Apr  7 10:00:00 2020\n"},
+      {"ada@example.org\n", "From MAILER-DAEMON Tue Apr  7 10:00:00 2020\n"},
+      {"ada@example.org\x7f", "From MAILER-DAEMON Tue Apr  7 10:00:00 2020\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sender);
+    EXPECT_EQ(delivery_separator(c.sender), c.line);
+  }
+  reset_clock();
 }
