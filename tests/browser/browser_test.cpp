@@ -31,11 +31,6 @@ std::string page_file(std::size_t n) {
   return name;
 }
 
-bool is_article_page(const std::string& name) {
-  return name.size() > 5 && name.ends_with(".html") &&
-         name.find_first_not_of("0123456789") == name.size() - 5;
-}
-
 class browser_test : public chromium_test {
  protected:
   // Loads the harness for `pages`, written into `dir`, in one browser run.

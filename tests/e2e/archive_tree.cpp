@@ -7,6 +7,11 @@
 #include "archive_dir/settings_state.h"
 #include "update/header_state.h"
 
+bool is_article_page(const std::string& name) {
+  return name.size() > 5 && name.ends_with(".html") &&
+         name.find_first_not_of("0123456789") == name.size() - 5;
+}
+
 std::vector<std::string> file_names(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code error;

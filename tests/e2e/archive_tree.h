@@ -18,6 +18,10 @@ std::vector<std::string> file_names(const std::string& dir);
 // relative to `dir` ("0000.html", "1997-01/index.html"), sorted bytewise.
 std::vector<std::string> html_files_below(const std::string& dir);
 
+// Whether `name` is that of an article page: digits and ".html"
+// ("0012.html").
+bool is_article_page(const std::string& name);
+
 // `text` with every occurrence of each substitution's first text replaced by
 // its second, substitutions applied in order.
 std::string substitute(std::string text, const std::vector<text_substitution>& substitutions);
