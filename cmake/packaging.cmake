@@ -133,13 +133,15 @@ In update mode a mail delivery agent runs it once per incoming message,
 adding that message to the archive and linking the older pages to it.")
 
 # The dependencies come from the libraries the binary links (the HTML parser
-# library, the C and C++ runtimes). Without dpkg-shlibdeps (package
-# dpkg-dev) they are named here instead, without versions.
+# library, the MIME and decompression libraries, the C and C++ runtimes).
+# Without dpkg-shlibdeps (package dpkg-dev) they are named here instead,
+# without versions.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 find_program(CORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOT CORVANE_DPKG_SHLIBDEPS)
   message(STATUS "dpkg-shlibdeps not found: the Debian package names its dependencies without versions")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libgumbo1, libgmime-3.0-0")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libgcc-s1, libstdc++6, libgumbo1, libgmime-3.0-0, zlib1g, libbz2-1.0, liblzma5, libzstd1")
 endif()
 
 include(CPack)

@@ -1,6 +1,5 @@
 #include "mailbox/line_source.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -202,9 +201,4 @@ void line_source::append_input_bytes(const line_piece& piece, std::string& out) 
     if (nul >= end) break;
     if (nul >= piece.offset) out[base + static_cast<std::size_t>(nul - piece.offset)] = '\0';
   }
-}
-
-int open_mailbox_input(const std::string& path, bool read_stdin) {
-  if (path == "NONE" || read_stdin) return STDIN_FILENO;
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }

@@ -137,9 +137,4 @@ class line_source {
   line_ends ends_ = line_ends::undecided;
 };
 
-// Opens the mailbox input: standard input when `path` is "NONE" or
-// `read_stdin` is on, else the file at `path`. Gives the descriptor, or -1
-// when the file cannot be opened.
-int open_mailbox_input(const std::string& path, bool read_stdin);
-
 #endif

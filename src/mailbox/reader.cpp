@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/mailbox_input.h"
 #include "mailbox/line_source.h"
 #include "mailbox/mailbox_file.h"
 #include "mailbox/message_reader.h"
@@ -50,12 +51,14 @@ bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder
 
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
                           std::uint64_t bodies_in_file_from, unsigned workers) {
-  int fd = open_mailbox_input(path, read_stdin);
-  if (fd < 0) fatal_error(format_text("Couldn't open mail archive \"%s\".", path.c_str()));
-  bool from_stdin = fd == STDIN_FILENO;
+  mailbox_input input(path, read_stdin);
+  if (!input.error().empty()) fatal_error(input.error());
+  int fd = input.fd();
+  bool from_stdin = input.from_stdin();
   // A big mailbox file is read again for each body when its page is
-  // written, so its bodies are never in memory all at once.
-  std::int64_t size = from_stdin ? -1 : file_size(fd);
+  // written, so its bodies are never in memory all at once. What comes
+  // through a pipe (compressed, a folder) is read once, bodies kept.
+  std::int64_t size = input.is_plain_file() ? file_size(fd) : -1;
   bool defer = !update && size >= 0 && static_cast<std::uint64_t>(size) >= bodies_in_file_from;
   if (settings.progress != 0) {
     if (update)
@@ -73,6 +76,10 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     read = read_in_parts(fd, static_cast<std::uint64_t>(size), workers, defer);
   else
     read = read_whole(fd, update, defer);
+  // A compressed input that breaks off, or a folder's file that cannot be
+  // read, ends the run before anything is written.
+  std::string broken = input.finish();
+  if (!broken.empty()) fatal_error(broken);
   // An input that breaks off must not pass for a complete mailbox: the
   // archive would silently lose what was not read.
   if (read.failed) fatal_error(format_text("Couldn't read mail archive \"%s\".", path.c_str()));
@@ -82,12 +89,10 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     std::fflush(stdout);
   }
   if (!update) store.last_message_number = read.next_number - 1;
-  // Standard input stays open: nothing else reads it, and closing it would
-  // let the next file opened take its descriptor.
-  if (defer)
-    keep_mailbox_for_bodies(fd);
-  else if (!from_stdin)
-    ::close(fd);
+  // Standard input stays open (mailbox_input never closes it): nothing else
+  // reads it, and closing it would let the next file opened take its
+  // descriptor.
+  if (defer) keep_mailbox_for_bodies(input.release());
   // Threading walks only the date order: the subject and author orders are
   // sorted when the indexes are built.
   build_threads(settings.reverse != 0, update ? 1 : workers);

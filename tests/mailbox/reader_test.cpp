@@ -481,14 +481,16 @@ TEST(MailboxReaderDeath, MissingFileEndsTheRun) {
                           "corvane: type \"corvane -z\" for options.\n"));
 }
 
-// A directory opens like a file but cannot be read: that is an error, not
-// an empty mailbox.
+// A folder that is no Maildir, MH folder or folder of mailbox files (here
+// an empty one) is an error, not an empty mailbox.
 TEST(MailboxReaderDeath, UnreadableInputEndsTheRun) {
   reset_settings();
   reset_store();
   scoped_temp_dir dir;
   EXPECT_EXIT(read_mailbox(dir.path(), false, false), testing::ExitedWithCode(255),
-              testing::Eq("corvane: Couldn't read mail archive \"" + dir.path() + "\".\n"
+              testing::Eq("corvane: Couldn't read mail archive \"" + dir.path() +
+                          "\": a folder must be a Maildir (cur/ and new/), an MH folder (numbered "
+                          "files) or a folder of mailbox files.\n"
                           "corvane: type \"corvane -z\" for options.\n"));
 }
 
