@@ -3,7 +3,7 @@
 // forms of From: lines, quoting, signatures, URLs and addresses, short and
 // long bodies, dates from 1990 to 2030 and a few very long lines.
 //
-// Usage: generate_mailbox MESSAGES SEED [mime] > mbox
+// Usage: generate_mailbox MESSAGES SEED [mime] [month YYYY-MM] > mbox
 // With "mime", the messages are modern mail as a list gets it: before 2010
 // two in five (quoted-printable Latin-1, base64 UTF-8 or text-and-HTML
 // alternatives, one in ten with an attachment); since 2010 nearly all,
@@ -12,7 +12,10 @@
 // message, with an attachment of a few hundred KB or a patch, or with the
 // list's footer as a part of its own (see bench/run); two in five with
 // an encoded-word subject.
+// With "month", every message is dated within the first 30 days of that
+// month, as a busy list fills one volume.
 // The same arguments always give the same bytes, on every platform.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -589,20 +592,42 @@ struct generator {
   }
 };
 
+// Days since 1970-01-01 of the first day of a month (proleptic Gregorian).
+std::int64_t days_from_civil(std::int64_t year, unsigned month) {
+  year -= month <= 2;
+  std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  auto yoe = static_cast<unsigned>(year - era * 400);
+  unsigned doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "mime")) {
-    std::fprintf(stderr, "usage: %s MESSAGES SEED [mime] > mbox\n", argv[0]);
-    return 1;
-  }
-  std::int64_t count = std::atoll(argv[1]);
-  generator g{random_source{std::strtoull(argv[2], nullptr, 10)}, {}, {}, argc == 4, {}};
-  g.make_people();
+  std::vector<std::string> rest(argv + std::min(argc, 3), argv + argc);
+  bool mime = !rest.empty() && rest.front() == "mime";
+  if (mime) rest.erase(rest.begin());
   // Dates run from 1990 to 2030 in order, with a little jitter so that a few
   // messages arrive out of order.
-  const std::int64_t start = 631152000;  // 1990-01-01
-  const std::int64_t span = 1893456000 - start;  // to 2030-01-01
+  std::int64_t start = 631152000;         // 1990-01-01
+  std::int64_t span = 1893456000 - start;  // to 2030-01-01
+  int year = 0;
+  unsigned month = 0;
+  bool dated = rest.size() == 2 && rest[0] == "month" &&
+               std::sscanf(rest[1].c_str(), "%d-%u", &year, &month) == 2 && month >= 1 &&
+               month <= 12;
+  if (argc < 3 || !(rest.empty() || dated)) {
+    std::fprintf(stderr, "usage: %s MESSAGES SEED [mime] [month YYYY-MM] > mbox\n", argv[0]);
+    return 1;
+  }
+  if (dated) {
+    start = days_from_civil(year, month) * 86400;
+    span = 30 * 86400 - 7200;  // the jitter stays inside the 30 days
+  }
+  std::int64_t count = std::atoll(argv[1]);
+  generator g{random_source{std::strtoull(argv[2], nullptr, 10)}, {}, {}, mime, {}};
+  g.make_people();
   for (std::int64_t n = 0; n < count; ++n) {
     std::int64_t seconds = start + span * n / (count > 0 ? count : 1) +
                            static_cast<std::int64_t>(g.random.below(7200));

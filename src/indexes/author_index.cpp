@@ -6,15 +6,15 @@
 void list_by_author(std::string& out, const flush_hook& flush, const index_source* source) {
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
-  std::string remembered;
+  grouped_list list(index_word(index_kind::author));
   // Left unsorted, the order is sorted here, on the thread building it.
   const std::vector<const sort_node*>& order =
       source->by_author != nullptr ? *source->by_author : author_order();
   for (const sort_node* node : order) {
-    append_grouped_line(out, remembered, node->name, node->number, node->subject, node->date,
-                        source->up);
+    list.append(out, node->name, node->number, node->subject, node->date, source->up);
     if (flush) flush(out);
   }
+  list.finish(out);
 }
 
 void write_author_index(const std::string& dir, const std::string& label,

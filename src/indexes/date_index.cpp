@@ -1,12 +1,16 @@
 #include "indexes/index_frame.h"
 #include "indexes/indexes.h"
+#include "indexes/row_groups.h"
 #include "settings/settings.h"
 #include "store/store.h"
 
 void list_by_date(std::string& out, const flush_hook& flush, const index_source* source) {
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
+  row_groups groups(index_word(index_kind::date));
   for (const sort_node* node : *source->by_date) {
+    groups.before_item(out);
+    groups.count_rows();
     append_message_line(out, node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
   }

@@ -7,16 +7,29 @@
 #include "store/ascii_case.h"
 #include "store/store.h"
 
-void append_grouped_line(std::string& out, std::string& remembered, std::string_view key,
-                         std::int32_t number, std::string_view text, std::string_view date,
-                         std::string_view up) {
-  // A themed list names an empty key and link text, so that every group
-  // has its header (a list holds only items) and every link a name.
-  if (themed()) {
+grouped_list::grouped_list(std::string_view word) : themed_(themed()), groups_(word) {}
+
+void grouped_list::append(std::string& out, std::string_view key, std::int32_t number,
+                          std::string_view text, std::string_view date, std::string_view up) {
+  if (themed_) {
+    // A themed list names an empty key and link text, so that every group
+    // has its header (a list holds only items) and every link a name; a
+    // key is never empty there, so a remembered one is a list still open.
     if (key.empty()) key = themed_placeholder;
     if (text.empty()) text = themed_placeholder;
+    if (!folded_equal(key, remembered_)) {
+      finish(out);
+      groups_.before_item(out);
+      out += "<li><b>";
+      append_escaped_html(out, key);
+      out += "</b>\n<ul>\n";
+      remembered_.assign(key);
+    }
+    append_themed_row(out, number, text, date, up);
+    groups_.count_rows();
+    return;
   }
-  if (!folded_equal(key, remembered)) {
+  if (!folded_equal(key, remembered_)) {
     out += "<li> <b>";
     append_escaped_html(out, key);
     out += "</b>\n";
@@ -29,5 +42,9 @@ void append_grouped_line(std::string& out, std::string& remembered, std::string_
   out += "</a> ";
   append_anchor(out, number, date);
   out += "</ul>\n";
-  remembered.assign(key);
+  remembered_.assign(key);
+}
+
+void grouped_list::finish(std::string& out) {
+  if (themed_ && !remembered_.empty()) out += "</ul>\n";
 }

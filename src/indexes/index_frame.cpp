@@ -8,6 +8,7 @@
 #include "archive_dir/page_names.h"
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
+#include "indexes/row_groups.h"
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
@@ -133,7 +134,7 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
   out += "<b>Messages:</b> " + std::to_string(source->count);
   out += theme ? "\n</p>\n" : "\n<p>\n";
   if (theme)
-    out += "<ul class=\"messages by-" + std::string(word) + "\">\n";
+    append_group_start(out, word);
   else
     out += "<ul>\n";
 }
@@ -209,8 +210,28 @@ void append_anchor(std::string& out, int number, std::string_view text) {
   out += "</i></a>\n";
 }
 
+void append_themed_row(std::string& out, int number, std::string_view text,
+                       std::string_view aside, std::string_view up) {
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out += "<li id=\"";
+  out.append(digits, end);
+  out += "\"><a href=\"";
+  out += up;
+  out += page_name(number);
+  out += "\">";
+  append_escaped_html(out, text);
+  out += "</a> ";
+  append_escaped_html(out, aside);
+  out += '\n';
+}
+
 void append_message_line(std::string& out, int number, std::string_view subject,
                          std::string_view name, std::string_view up) {
+  if (themed()) {
+    append_themed_row(out, number, subject, name, up);
+    return;
+  }
   out += "<li> <a href=\"";
   out += up;
   out += page_name(number);

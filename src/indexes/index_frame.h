@@ -77,9 +77,18 @@ class index_output {
 // that ends every message line of an index.
 void append_anchor(std::string& out, int number, std::string_view text);
 
+// Appends a row of a themed list, every message's:
+//   <li id="7"><a href="0007.html">text</a> aside
+// with text and aside escaped and `up` before the page's name: the id is
+// the anchor the index links of the article page lead to, and the row
+// holds two elements however many rows the page has.
+void append_themed_row(std::string& out, int number, std::string_view text,
+                       std::string_view aside, std::string_view up);
+
 // Appends a line of the date index, which is also the line of a thread
 // start: "<li> <a href=\"0007.html\"><b>subject</b></a> " and the anchor,
-// with subject and name escaped and `up` before the page's name.
+// with subject and name escaped and `up` before the page's name; with the
+// theme, the themed row of subject and name.
 void append_message_line(std::string& out, int number, std::string_view subject,
                          std::string_view name, std::string_view up = "");
 

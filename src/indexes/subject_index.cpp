@@ -6,15 +6,15 @@
 void list_by_subject(std::string& out, const flush_hook& flush, const index_source* source) {
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
-  std::string remembered;
+  grouped_list list(index_word(index_kind::subject));
   // Left unsorted, the order is sorted here, on the thread building it.
   const std::vector<const sort_node*>& order =
       source->by_subject != nullptr ? *source->by_subject : subject_order();
   for (const sort_node* node : order) {
-    append_grouped_line(out, remembered, node->subject, node->number, node->name, node->date,
-                        source->up);
+    list.append(out, node->subject, node->number, node->name, node->date, source->up);
     if (flush) flush(out);
   }
+  list.finish(out);
 }
 
 void write_subject_index(const std::string& dir, const std::string& label,

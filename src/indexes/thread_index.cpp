@@ -4,7 +4,9 @@
 #include "archive_dir/page_names.h"
 #include "indexes/index_frame.h"
 #include "indexes/indexes.h"
+#include "indexes/row_groups.h"
 #include "page_format/escape.h"
+#include "page_format/themed_frame.h"
 #include "settings/settings.h"
 #include "store/store.h"
 
@@ -23,6 +25,11 @@ bool own_list(long level) { return settings.thrdlevels > level; }
 
 void append_reply_line(std::string& out, std::int32_t number, const index_source& source) {
   const message_fields* reply = source.fields_of(number);
+  if (themed()) {
+    append_themed_row(out, number, reply != nullptr ? std::string_view(reply->subject) : "",
+                      reply != nullptr ? std::string_view(reply->name) : "", source.up);
+    return;
+  }
   out += "<li> <a href=\"";
   out += source.up;
   out += page_name(number);
@@ -34,28 +41,36 @@ void append_reply_line(std::string& out, std::int32_t number, const index_source
 
 // Writes the replies under `start` depth first with an explicit stack, so a
 // reply chain of any length costs no call depth. Each frame's reply stays
-// open until all of its own replies are written.
+// open until all of its own replies are written. Without the theme, every
+// reply at a level with lists has a list of its own; with it, the replies
+// of one message share theirs. Gives the number of lines written.
 // `stack` is the caller's, empty, kept only to reuse its storage.
-void list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
-                  std::vector<reply_walk>& stack, const index_source& source) {
+std::size_t list_replies(std::string& out, std::int32_t start, const flush_hook& flush,
+                         std::vector<reply_walk>& stack, const index_source& source) {
+  bool shared = themed();
+  std::size_t lines = 0;
   stack.push_back({source.replies_of(start), 0, 1});
   while (!stack.empty()) {
     reply_walk& top = stack.back();
+    bool listed = own_list(top.level) && !top.replies.empty();
     if (top.next == top.replies.size()) {
+      if (shared && listed) out += "</ul>\n";
       stack.pop_back();
       if (stack.empty()) break;
       reply_walk& parent = stack.back();
-      if (own_list(parent.level)) out += "</ul>\n";
+      if (!shared && own_list(parent.level)) out += "</ul>\n";
       ++parent.next;
       continue;
     }
     std::int32_t reply = top.replies[top.next].frommsgnum;
     long level = top.level;
-    if (own_list(level)) out += "<ul>\n";
+    if (listed && (!shared || top.next == 0)) out += "<ul>\n";
     append_reply_line(out, reply, source);
+    ++lines;
     if (flush) flush(out);
     stack.push_back({source.replies_of(reply), 0, level + 1});  // `top` is invalid from here
   }
+  return lines;
 }
 
 }  // namespace
@@ -64,11 +79,13 @@ void list_thread_starts(std::string& out, const flush_hook& flush, const index_s
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
   std::vector<reply_walk> stack;
+  row_groups groups(index_word(index_kind::thread));
   for (const sort_node* node : *source->by_date) {
     if (source->is_reply(node->number)) continue;
+    groups.before_item(out);
     append_message_line(out, node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
-    list_replies(out, node->number, flush, stack, *source);
+    groups.count_rows(1 + list_replies(out, node->number, flush, stack, *source));
   }
 }
 
