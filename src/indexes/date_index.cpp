@@ -11,9 +11,10 @@ void list_by_date(std::string& out, const flush_hook& flush, const index_source*
   for (const sort_node* node : *source->by_date) {
     groups.before_item(out);
     groups.count_rows();
-    append_message_line(out, node->number, node->subject, node->name, source->up);
+    append_message_line(groups.sink(out), node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
   }
+  groups.finish(out);
 }
 
 void write_date_index(const std::string& dir, const std::string& label, const std::string& archives,

@@ -18,14 +18,16 @@ void grouped_list::append(std::string& out, std::string_view key, std::int32_t n
     if (key.empty()) key = themed_placeholder;
     if (text.empty()) text = themed_placeholder;
     if (!folded_equal(key, remembered_)) {
-      finish(out);
+      if (!remembered_.empty()) groups_.sink(out) += "</ul>\n";
       groups_.before_item(out);
-      out += "<li><b>";
-      append_escaped_html(out, key);
-      out += "</b>\n<ul>\n";
+      std::string& lines = groups_.sink(out);
+      lines += "<li><b>";
+      append_escaped_html(lines, key);
+      lines += "</b>\n<ul>\n";
+      groups_.count_key();
       remembered_.assign(key);
     }
-    append_themed_row(out, number, text, date, up);
+    append_themed_row(groups_.sink(out), number, text, date, up);
     groups_.count_rows();
     return;
   }
@@ -46,5 +48,6 @@ void grouped_list::append(std::string& out, std::string_view key, std::int32_t n
 }
 
 void grouped_list::finish(std::string& out) {
-  if (themed_ && !remembered_.empty()) out += "</ul>\n";
+  if (themed_ && !remembered_.empty()) groups_.sink(out) += "</ul>\n";
+  groups_.finish(out);
 }

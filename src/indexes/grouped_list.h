@@ -36,12 +36,13 @@ class grouped_list {
   //   <li id="7"><a href="0007.html">text</a> date
   //   <li id="5"><a href="0005.html">text</a> date
   //   </ul>
-  // (the "</ul>" written by the next key or by finish()), the groups cut
-  // as row_groups does.
+  // (the "</ul>" written by the next key or by finish()), in groups of
+  // rows as row_groups cuts them.
   void append(std::string& out, std::string_view key, std::int32_t number, std::string_view text,
               std::string_view date, std::string_view up = "");
 
-  // Ends the walk: with the theme, closes the list of the last key.
+  // Ends the walk: with the theme, closes the list of the last key and
+  // appends the last group.
   void finish(std::string& out);
 
  private:

@@ -8,7 +8,6 @@
 #include "archive_dir/page_names.h"
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
-#include "indexes/row_groups.h"
 #include "mime/utf8_text.h"
 #include "page_format/escape.h"
 #include "page_format/page_lines.h"
@@ -133,10 +132,8 @@ void append_index_head(std::string& out, index_kind kind, const std::string& lab
   out += "<b>Ending:</b> <i>" + seconds_to_date(source->newest_seconds) + "</i><br>\n";
   out += "<b>Messages:</b> " + std::to_string(source->count);
   out += theme ? "\n</p>\n" : "\n<p>\n";
-  if (theme)
-    append_group_start(out, word);
-  else
-    out += "<ul>\n";
+  // A themed list writes its own starts, one a group of rows.
+  if (!theme) out += "<ul>\n";
 }
 
 void append_index_tail(std::string& out, index_kind kind, const std::string& archives,

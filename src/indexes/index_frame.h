@@ -24,9 +24,10 @@ const std::string& index_file(index_kind kind);
 // navigation block (about link, "Most recent messages" on the date and
 // thread indexes while settings.reverse is 0, links to the three other
 // indexes, other archives link), the Starting / Ending / Messages lines and
-// the "<ul>" that opens the list. `about` and `archives` equal to "NONE"
-// leave their links out; the label and the URLs are written unchanged.
-// With settings.mime on, the UTF-8 byte-order mark comes first.
+// the "<ul>" that opens the list (with the theme, the list writes its
+// own). `about` and `archives` equal to "NONE" leave their links out; the
+// label and the URLs are written unchanged. With settings.mime on, the
+// UTF-8 byte-order mark comes first.
 //
 // For the indexes of a volume (`source` with a non-empty `up`), links out of
 // the volume's folder (relative about and archives URLs, the feed, the
@@ -82,8 +83,8 @@ void append_anchor(std::string& out, int number, std::string_view text);
 // with text and aside escaped and `up` before the page's name: the id is
 // the anchor the index links of the article page lead to, and the row
 // holds two elements however many rows the page has.
-void append_themed_row(std::string& out, int number, std::string_view text,
-                       std::string_view aside, std::string_view up);
+void append_themed_row(std::string& out, int number, std::string_view text, std::string_view aside,
+                       std::string_view up);
 
 // Appends a line of the date index, which is also the line of a thread
 // start: "<li> <a href=\"0007.html\"><b>subject</b></a> " and the anchor,

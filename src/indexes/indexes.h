@@ -63,6 +63,9 @@ void list_by_date(std::string& out, const flush_hook& flush = {},
 void list_thread_starts(std::string& out, const flush_hook& flush = {},
                         const index_source* source = nullptr);
 
+// With settings.theme 1 every message line is a themed row (index_frame.h)
+// and the list comes in groups of rows, each its own "<ul>" (row_groups.h).
+//
 // By subject (reply prefixes removed) and by author: groups in ascending key
 // order without regard to case, each with a header "<li> <b>key</b>" unless
 // its key equals (case ignored) that of the group before it, where the key

@@ -79,14 +79,19 @@ void list_thread_starts(std::string& out, const flush_hook& flush, const index_s
   index_source whole;
   if (source == nullptr) source = &(whole = store_source());
   std::vector<reply_walk> stack;
+  const flush_hook no_flush;
   row_groups groups(index_word(index_kind::thread));
   for (const sort_node* node : *source->by_date) {
     if (source->is_reply(node->number)) continue;
     groups.before_item(out);
-    append_message_line(out, node->number, node->subject, node->name, source->up);
+    std::string& lines = groups.sink(out);
+    append_message_line(lines, node->number, node->subject, node->name, source->up);
     if (flush) flush(out);
-    groups.count_rows(1 + list_replies(out, node->number, flush, stack, *source));
+    // A group is written out whole, once complete.
+    const flush_hook& reply_flush = &lines == &out ? flush : no_flush;
+    groups.count_rows(1 + list_replies(lines, node->number, reply_flush, stack, *source));
   }
+  groups.finish(out);
 }
 
 void write_thread_index(const std::string& dir, const std::string& label,

@@ -45,6 +45,14 @@ function is_own_search_field(element, doc) {
       ((element.type === "search" && element.name === "q") || element.type === "submit");
 }
 
+// The counts a group of index rows names for the stylesheet: the only
+// style attribute of the archive's own, digits alone, on a list of <main>.
+function is_own_group_style(element, attribute_name) {
+  return attribute_name === "style" && element.localName === "ul" &&
+    element.parentNode.localName === "main" && element.className.startsWith("messages by-") &&
+    /^--rows:[0-9]+;--keys:[0-9]+$/.test(element.getAttribute("style"));
+}
+
 function problems_of(frame, file, words) {
   const problems = [];
   let doc;
@@ -65,7 +73,8 @@ function problems_of(frame, file, words) {
       problems.push("element " + name);
     for (const attribute of element.attributes) {
       const attribute_name = attribute.name.toLowerCase();
-      if (attribute_name.startsWith("on") || attribute_name === "style")
+      if (attribute_name.startsWith("on") ||
+          (attribute_name === "style" && !is_own_group_style(element, attribute_name)))
         problems.push("attribute " + attribute_name + " on " + name);
       if (url_attributes.includes(attribute_name)) {
         let protocol = "unparsable:";

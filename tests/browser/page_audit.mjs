@@ -7,7 +7,7 @@
 //   node page_audit.mjs CHROMIUM AXE_SCRIPT PROFILE_DIR PAGE...
 //
 // PAGE is an absolute path of a page. Chromium is driven over its DevTools
-// pipe (file descriptors 3 and 4), which needs no network port; axe-core is
+// pipe (devtools_pipe.mjs), which needs no network port; axe-core is
 // evaluated in each page as the debugger evaluates code, which the search
 // page's Content-Security-Policy does not stop. Prints one line a page and
 // view:
@@ -15,18 +15,13 @@
 //   RESULT <view> <page> <problem> | <problem> ...
 // and last "DONE <count>". Views: phone-light, phone-dark, desktop-light,
 // desktop-dark (360x740 as a touch phone, 1280x800).
-import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
+
+import { start_browser, views } from "./devtools_pipe.mjs";
 
 const [chromium, axe_script, profile, ...pages] = process.argv.slice(2);
 const axe_source = readFileSync(axe_script, "utf8");
 
-const views = [
-  { name: "phone-light", width: 360, height: 740, mobile: true, scheme: "light" },
-  { name: "phone-dark", width: 360, height: 740, mobile: true, scheme: "dark" },
-  { name: "desktop-light", width: 1280, height: 800, mobile: false, scheme: "light" },
-  { name: "desktop-dark", width: 1280, height: 800, mobile: false, scheme: "dark" },
-];
 
 // What the page itself is checked for, evaluated inside it; gives a list
 // of problems.
@@ -59,106 +54,20 @@ const page_checks = `(async () => {
   return problems;
 })()`;
 
-const browser = spawn(
-  chromium,
-  [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-    "--hide-scrollbars",
-    "--allow-file-access-from-files",
-    "--remote-debugging-pipe",
-    "--user-data-dir=" + profile,
-    "about:blank",
-  ],
-  { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] },
-);
-
-let next_id = 1;
-const waiting = new Map();
-const listeners = [];
-let buffered = "";
-
-browser.stdio[4].on("data", (chunk) => {
-  buffered += chunk.toString("utf8");
-  let end;
-  while ((end = buffered.indexOf("\0")) >= 0) {
-    const message = JSON.parse(buffered.slice(0, end));
-    buffered = buffered.slice(end + 1);
-    if (message.id && waiting.has(message.id)) {
-      const { resolve, reject } = waiting.get(message.id);
-      waiting.delete(message.id);
-      if (message.error) reject(new Error(JSON.stringify(message.error)));
-      else resolve(message.result);
-    } else {
-      for (const listener of listeners.slice()) listener(message);
-    }
-  }
-});
-
-function send(method, params = {}, sessionId = undefined) {
-  const id = next_id++;
-  const message = { id, method, params };
-  if (sessionId) message.sessionId = sessionId;
-  browser.stdio[3].write(JSON.stringify(message) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
-
-function event_once(method, sessionId) {
-  return new Promise((resolve) => {
-    const listener = (message) => {
-      if (message.method !== method || message.sessionId !== sessionId) return;
-      listeners.splice(listeners.indexOf(listener), 1);
-      resolve(message.params);
-    };
-    listeners.push(listener);
-  });
-}
-
-async function evaluate(session, expression) {
-  const reply = await send(
-    "Runtime.evaluate",
-    { expression, awaitPromise: true, returnByValue: true },
-    session,
-  );
-  if (reply.exceptionDetails) throw new Error(JSON.stringify(reply.exceptionDetails).slice(0, 500));
-  return reply.result.value;
-}
+const browser = start_browser(chromium, profile);
 
 async function audit(session, view, page) {
-  const loaded = event_once("Page.loadEventFired", session);
-  const navigated = await send("Page.navigate", { url: "file://" + page }, session);
-  if (navigated.errorText) return ["not loaded: " + navigated.errorText];
-  await loaded;
-  await evaluate(session, axe_source + "\n;true");
-  return await evaluate(session, page_checks);
+  const failed = await browser.load(session, "file://" + page);
+  if (failed) return ["not loaded: " + failed];
+  await browser.evaluate(session, axe_source + "\n;true");
+  return await browser.evaluate(session, page_checks);
 }
 
 async function main() {
-  const { targetInfos } = await send("Target.getTargets");
-  const target = targetInfos.find((t) => t.type === "page");
-  const { sessionId: session } = await send("Target.attachToTarget", {
-    targetId: target.targetId,
-    flatten: true,
-  });
-  await send("Page.enable", {}, session);
+  const session = await browser.attach_page();
   let count = 0;
   for (const view of views) {
-    await send(
-      "Emulation.setDeviceMetricsOverride",
-      { width: view.width, height: view.height, deviceScaleFactor: 1, mobile: view.mobile },
-      session,
-    );
-    await send("Emulation.setTouchEmulationEnabled", { enabled: view.mobile }, session);
-    await send(
-      "Emulation.setEmulatedMedia",
-      { features: [{ name: "prefers-color-scheme", value: view.scheme }] },
-      session,
-    );
+    await browser.emulate(session, view);
     for (const page of pages) {
       let problems;
       try {
@@ -172,7 +81,7 @@ async function main() {
     }
   }
   process.stdout.write("DONE " + count + "\n");
-  await send("Browser.close").catch(() => {});
+  await browser.close();
 }
 
 main()

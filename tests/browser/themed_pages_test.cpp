@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/busy_month.h"
 #include "browser/chromium_test.h"
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr int audit_timeout_seconds = 1200;
+constexpr int busy_month_messages = 700;  // a long index: eleven groups of rows
 
 std::string source_file(const std::string& relative) {
   return std::string(CORVANE_SOURCE_DIR) + "/" + relative;
@@ -133,5 +135,19 @@ TEST_F(themed_pages_test, HostileArchivesPassTheAudit) {
     ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
     for (const std::string& page : html_pages(dir)) pages.push_back(page);
   }
+  expect_clean(pages);
+}
+
+// A busy month in a monthly volume: its four long indexes, cut into groups
+// of rows, and an article of the month.
+TEST_F(themed_pages_test, LongIndexesOfABusyMonthPassTheAudit) {
+  std::string mbox = work_.file("month.mbox");
+  write_file(mbox, busy_month_mailbox(busy_month_messages));
+  std::string dir =
+      convert("month", mbox, {{"CV_MIME", "1"}, {"CV_VOLUME", "month"}, {"CV_SEARCH", "1"}});
+  std::vector<std::string> pages;
+  for (const char* page : {"2005-06/index.html", "2005-06/thread.html", "2005-06/subject.html",
+                           "2005-06/author.html", "0350.html"})
+    pages.push_back(dir + "/" + page);
   expect_clean(pages);
 }

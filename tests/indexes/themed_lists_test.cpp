@@ -1,7 +1,8 @@
 // The themed message lists, dumped to one line each: "(" and ")" for
-// "<ul>" and "</ul>", a row as its id, a key header as "[key]", and "|"
-// where a list of rows ends and the next group opens. Rows and headers are
-// checked whole where their text matters.
+// "<ul>" and "</ul>", a row as its id, a key header as "[key]", "|" where
+// a group of rows ends and the next opens, and the counts of each group's
+// start as "{rows/keys}". Rows and headers are checked whole where their
+// text matters.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,20 @@
 
 namespace {
 
+// The dump of a group's start: "{rows/keys} ".
+std::string counts(const std::string& rows, const std::string& keys) {
+  std::string out = "{";
+  out += rows;
+  out += '/';
+  out += keys;
+  out += "} ";
+  return out;
+}
+
+std::string counts(int rows, int keys) {
+  return counts(std::to_string(rows), std::to_string(keys));
+}
+
 std::string dump_themed(const std::string& list) {
   std::istringstream lines(list);
   std::string line;
@@ -27,8 +42,17 @@ std::string dump_themed(const std::string& list) {
       tokens.push_back(")");
     } else if (line.starts_with("<ul class=\"messages by-")) {
       // The end of a group and the start of the next: one cut.
-      if (tokens.empty() || tokens.back() != ")") return "group opened inside a list: " + line;
-      tokens.back() = "|";
+      if (!tokens.empty()) {
+        if (tokens.back() != ")") return "group opened inside a list: " + line;
+        tokens.back() = "|";
+      }
+      std::size_t rows = line.find("--rows:"), keys = line.find(";--keys:");
+      if (rows == std::string::npos || keys == std::string::npos || !line.ends_with("\">"))
+        return "group start without its counts: " + line;
+      std::string token = counts(line.substr(rows + 7, keys - rows - 7),
+                                 line.substr(keys + 8, line.size() - keys - 8 - 2));
+      token.pop_back();
+      tokens.push_back(token);
     } else if (line.starts_with("<li><b>") && line.ends_with("</b>")) {
       tokens.push_back("[" + line.substr(7, line.size() - 7 - 4) + "]");
     } else if (line.starts_with("<li id=\"")) {
@@ -90,14 +114,17 @@ TEST_F(themed_list, RowsAreOneLinkAndTheirTextEscaped) {
   list_thread_starts(threads);
   list_by_author(by_author);
   EXPECT_EQ(by_date,
+            "<ul class=\"messages by-date\" style=\"--rows:2;--keys:0\">\n"
             "<li id=\"0\"><a href=\"0000.html\">a &lt; b &amp; \"c\"</a> Ann "
             "&lt;ann@example.org&gt;\n"
             "<li id=\"1\"><a href=\"0001.html\">Re: a &lt; b</a> Bob &amp; Co\n");
   EXPECT_EQ(threads,
+            "<ul class=\"messages by-thread\" style=\"--rows:2;--keys:0\">\n"
             "<li id=\"0\"><a href=\"0000.html\">a &lt; b &amp; \"c\"</a> Ann "
             "&lt;ann@example.org&gt;\n"
             "<ul>\n<li id=\"1\"><a href=\"0001.html\">Re: a &lt; b</a> Bob &amp; Co\n</ul>\n");
   EXPECT_EQ(by_author,
+            "<ul class=\"messages by-author\" style=\"--rows:2;--keys:2\">\n"
             "<li><b>Ann &lt;ann@example.org&gt;</b>\n<ul>\n"
             "<li id=\"0\"><a href=\"0000.html\">a &lt; b &amp; \"c\"</a> (no date)\n"
             "</ul>\n"
@@ -112,10 +139,10 @@ TEST_F(themed_list, RepliesOfAMessageShareTheirList) {
     int thrdlevels;
     std::string expected;
   } cases[] = {
-      {2, "0 ( 1 3 5 2 ) 4"},
-      {3, "0 ( 1 ( 3 5 ) 2 ) 4"},
-      {4, "0 ( 1 ( 3 ( 5 ) ) 2 ) 4"},
-      {1, "0 1 3 5 2 4"},
+      {2, "{6/0} 0 ( 1 3 5 2 ) 4"},
+      {3, "{6/0} 0 ( 1 ( 3 5 ) 2 ) 4"},
+      {4, "{6/0} 0 ( 1 ( 3 ( 5 ) ) 2 ) 4"},
+      {1, "{6/0} 0 1 3 5 2 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "thrdlevels " << c.thrdlevels);
@@ -137,8 +164,8 @@ TEST_F(themed_list, DateListIsCutEveryGroupOfRows) {
   std::string out;
   list_by_date(out);
   int g = static_cast<int>(group_rows);
-  EXPECT_EQ(dump_themed(out),
-            numbers(0, g) + " | " + numbers(g, 2 * g) + " | " + numbers(2 * g, count));
+  EXPECT_EQ(dump_themed(out), counts(g, 0) + numbers(0, g) + " | " + counts(g, 0) +
+                                  numbers(g, 2 * g) + " | " + counts(3, 0) + numbers(2 * g, count));
 }
 
 // A thread stays whole in its group: the cut comes before the next thread
@@ -154,8 +181,9 @@ TEST_F(themed_list, ThreadListIsCutBetweenThreads) {
   finish();
   std::string out;
   list_thread_starts(out);
-  EXPECT_EQ(dump_themed(out), numbers(0, before + 1) + " ( " + numbers(before + 1, before + 6) +
-                                  " ) | " + numbers(before + 6, after) + " | " +
+  EXPECT_EQ(dump_themed(out), counts(before + 6, 0) + numbers(0, before + 1) + " ( " +
+                                  numbers(before + 1, before + 6) + " ) | " + counts(g, 0) +
+                                  numbers(before + 6, after) + " | " + counts(1, 0) +
                                   std::to_string(after));
 }
 
@@ -174,18 +202,27 @@ TEST_F(themed_list, SubjectListIsCutBetweenKeys) {
     newest_first += ' ';
     newest_first += std::to_string(n);
   }
-  EXPECT_EQ(dump_themed(out), "[(none)] ( " + std::to_string(g + 2) + " ) [a] (" + newest_first +
-                                  " ) | [b] ( " + std::to_string(g + 1) + " )");
+  EXPECT_EQ(dump_themed(out), counts(g + 2, 2) + "[(none)] ( " + std::to_string(g + 2) +
+                                  " ) [a] (" + newest_first + " ) | " + counts(1, 1) + "[b] ( " +
+                                  std::to_string(g + 1) + " )");
 }
 
-TEST_F(themed_list, EmptyStoreListsNothing) {
+// An empty list is one empty group.
+TEST_F(themed_list, EmptyStoreListsOneEmptyGroup) {
   finish();
-  std::string out;
-  list_by_date(out);
-  list_thread_starts(out);
-  list_by_subject(out);
-  list_by_author(out);
-  EXPECT_EQ(out, "");
+  struct {
+    void (*list)(std::string&, const flush_hook&, const index_source*);
+    const char* word;
+  } lists[] = {{list_by_date, "date"},
+               {list_thread_starts, "thread"},
+               {list_by_subject, "subject"},
+               {list_by_author, "author"}};
+  for (const auto& l : lists) {
+    std::string out;
+    l.list(out, {}, nullptr);
+    EXPECT_EQ(out, std::string("<ul class=\"messages by-") + l.word +
+                       "\" style=\"--rows:0;--keys:0\">\n");
+  }
 }
 
 }  // namespace
