@@ -15,6 +15,7 @@
 
 #include "archive_dir/page_names.h"
 #include "browser/busy_month.h"
+#include "browser/chromium.h"
 #include "browser/chromium_test.h"
 #include "support/child_process.h"
 #include "support/run_binary.h"
@@ -60,16 +61,15 @@ class index_links_test : public chromium_test {
   // of its last; every one must land on its row.
   void expect_links_land(const std::string& dir) {
     process_request request;
+    std::string browser_dir = work_.file(".browser");
     request.argv = {node_, std::string(CORVANE_SOURCE_DIR) + "/tests/browser/index_links.mjs",
-                    chromium_, work_.file(".profile")};
+                    chromium_, browser_profile(browser_dir)};
     std::size_t articles = 0;
     for (int n = 0; n < month_messages; n += sample_step, ++articles)
       request.argv.push_back(dir + "/" + page_name(n));
     request.argv.push_back(dir + "/" + page_name(month_messages - 1));
     ++articles;
-    const char* path = std::getenv("PATH");
-    request.env["PATH"] = path != nullptr ? path : "/usr/bin:/bin";
-    request.env["HOME"] = work_.path();
+    request.env = browser_environment(browser_dir);
     request.timeout = std::chrono::seconds(link_timeout_seconds);
     run_result result = run_process(request);
     ASSERT_FALSE(result.timed_out);
