@@ -118,6 +118,13 @@ TEST(markup_audit, FindsWhatWouldRun) {
       {"<a href=\" java&#9;script:x\">j</a>", 1},
       {"<svg><circle/></svg>", 2},
       {"<!-- a --> x <!-- b -->-->", 0},
+      // The row counts of a themed index's groups, and only those.
+      {"<main><ul class=\"messages by-date\" style=\"--rows:64;--keys:0\"></ul></main>", 0},
+      {"<main><ul class=\"messages by-date\" style=\"--rows:64;--keys:0;color:red\"></ul></main>",
+       1},
+      {"<main><ul class=\"messages by-date\" style=\"--rows:;--keys:0\"></ul></main>", 1},
+      {"<main><ol class=\"messages by-date\" style=\"--rows:1;--keys:0\"></ol></main>", 1},
+      {"<div><ul class=\"messages by-date\" style=\"--rows:1;--keys:0\"></ul></div>", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);

@@ -33,6 +33,31 @@ bool is_harmless_url(std::string_view value) {
   return is_in(std::string_view(cleaned).substr(0, stop), safe_schemes);
 }
 
+// "--rows:N;--keys:N", digits alone.
+bool is_group_counts(std::string_view value) {
+  for (std::string_view part : {std::string_view("--rows:"), std::string_view(";--keys:")}) {
+    if (!value.starts_with(part)) return false;
+    value.remove_prefix(part.size());
+    std::size_t digits = 0;
+    while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits])))
+      ++digits;
+    if (digits == 0) return false;
+    value.remove_prefix(digits);
+  }
+  return value.empty();
+}
+
+// The counts a group of themed index rows names for the stylesheet: the
+// archive's own style attribute, on a list of <main>.
+bool is_own_group_style(const GumboNode& node, std::string_view value) {
+  const GumboElement& element = node.v.element;
+  const GumboAttribute* list_class = gumbo_get_attribute(&element.attributes, "class");
+  return element.tag == GUMBO_TAG_UL && node.parent != nullptr &&
+         node.parent->type == GUMBO_NODE_ELEMENT && node.parent->v.element.tag == GUMBO_TAG_MAIN &&
+         list_class != nullptr && std::string_view(list_class->value).starts_with("messages by-") &&
+         is_group_counts(value);
+}
+
 void audit_element(const GumboNode& node, markup_audit& audit) {
   const GumboElement& element = node.v.element;
   std::string name = element.tag == GUMBO_TAG_UNKNOWN
@@ -44,7 +69,8 @@ void audit_element(const GumboNode& node, markup_audit& audit) {
     const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
     std::string attribute_name = attribute.name;
     std::string finding = "attribute " + attribute_name + "=\"" + attribute.value + "\" on " + name;
-    if (attribute_name.starts_with("on") || attribute_name == "style" || attribute_name == "srcdoc")
+    bool style = attribute_name == "style" && !is_own_group_style(node, attribute.value);
+    if (attribute_name.starts_with("on") || style || attribute_name == "srcdoc")
       audit.findings.push_back(finding);
     else if (is_in(attribute_name, url_attributes) && !is_harmless_url(attribute.value))
       audit.findings.push_back(finding);

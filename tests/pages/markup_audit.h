@@ -15,7 +15,8 @@ struct markup_audit {
 // Parses `page` as a whole HTML document. Findings: elements that run or
 // load things (script, style, iframe, object, embed, applet, frame(set),
 // meta, base, link, form, input, button, svg, math, template, noscript),
-// event-handler, style, srcdoc and form-action attributes, and URL
+// event-handler, style (but the row counts "--rows:N;--keys:N" of a themed
+// index's list in <main>), srcdoc and form-action attributes, and URL
 // attributes with a scheme other than http, https, ftp, mailto or news.
 // Relative links such as "0001.html" or "index.html#3" are fine.
 markup_audit audit_markup(std::string_view page);
