@@ -89,7 +89,13 @@ std::optional<int> read_bounded(std::string_view text, int low, int high) {
 }
 
 std::string bounded_setting_message(std::string_view name, std::string_view text, int low, int high) {
-  std::string shown = is_plain_number(text) ? std::string(text) : "\"" + std::string(text) + "\"";
+  // Built by appending: gcc 12 at -O3 takes the concatenation of a quote
+  // and a string for an overlapping copy and warns.
+  std::string shown;
+  bool quoted = !is_plain_number(text);
+  if (quoted) shown.push_back('"');
+  shown.append(text);
+  if (quoted) shown.push_back('"');
   return format_text("The %.*s setting %s is not %s.", static_cast<int>(name.size()), name.data(),
                      shown.c_str(), allowed_values(low, high).c_str());
 }
