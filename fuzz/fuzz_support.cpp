@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "dates/clock.h"
+#include "input/compressed_input.h"
 #include "store/body.h"
 #include "store/store.h"
 
@@ -85,6 +86,10 @@ std::string fuzz_input_file(std::string_view bytes) {
     std::abort();
   }
   return path;
+}
+
+bool fuzz_reads_as_mailbox(std::string_view bytes) {
+  return compression_of(bytes.substr(0, magic_length)) == compression::none;
 }
 
 void fuzz_remove_tree(const std::string& path) {

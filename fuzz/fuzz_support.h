@@ -23,6 +23,11 @@ const std::string& fuzz_scratch_dir();
 // the same path every call.
 std::string fuzz_input_file(std::string_view bytes);
 
+// False for bytes that begin with the magic of a compressed file: the input
+// layer decompresses those, and damaged data there ends the run on purpose,
+// which is no fault of the mailbox reader these targets look at.
+bool fuzz_reads_as_mailbox(std::string_view bytes);
+
 // Removes `path` and everything below it; nothing happens when it is missing.
 void fuzz_remove_tree(const std::string& path);
 

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (!fuzz_reads_as_mailbox(input)) return 0;
   std::string path = fuzz_input_file(input);
 
   reset_settings();

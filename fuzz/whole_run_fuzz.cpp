@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   unsigned choice = data[0];
   std::string_view mailbox(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (!fuzz_reads_as_mailbox(mailbox)) return 0;
   std::string path = fuzz_input_file(mailbox);
   std::string dir = fuzz_scratch_dir() + "/archive";
 
