@@ -12,7 +12,8 @@
 #include "mailbox/mime_fields.h"
 #include "mailbox/progress_count.h"
 #include "mailbox/read_fields.h"
-#include "page_format/address_hiding.h"
+#include "mailbox/reply_values_seen.h"
+#include "mailbox/sent_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -83,17 +84,12 @@ class mailbox_reader {
   // it (the first line of the input, of an update run's message).
   void note_leading_separator() {
     has_separator_ = true;
-    if (raw_text_.empty() && separator_.empty()) took_separator_ = true;
+    if (sent_.empty()) sent_.take_separator();
   }
   // An update run's message that came without a separator line arrived
   // now: it is dated and gets the line as a delivery agent would write it.
   void date_by_arrival();
-  void keep_input_bytes(const line_piece& piece);
   void complete_message();
-  void keep_raw_message_text(read_message& message);
-  // Notes what a reply link names from a header line of plain mail.
-  void note_reply_header(std::string_view line);
-  void take_reply_values(read_message& message);
   // Hands the message over: to the store, or to the collected ones.
   void hand_over(read_message& message);
   void reset_message();
@@ -113,7 +109,6 @@ class mailbox_reader {
   bool started_ = false;             // a piece was read
   std::uint64_t message_start_ = 0;  // where the message being read begins in the input
   std::uint64_t input_end_ = 0;      // where the last piece read ends
-  from_quoting quoting_;
   const line_source& input_;
   std::int32_t number_;
   std::int32_t left_out_ = 0;  // messages left out as their senders asked
@@ -127,16 +122,8 @@ class mailbox_reader {
   bool date_seen_ = false;
   bool continuation_allowed_ = false;
   std::size_t header_bytes_ = 0;  // with mime_: the kept header block's length
-  // With raw_: the message as sent, its separator line, whether the piece
-  // just read is a separator line and whether the pieces read now continue
-  // one.
-  std::string raw_text_;
-  std::string separator_;
-  // With reply_values_ in plain mail: the whole id and subject seen.
-  std::string reply_msgid_;
-  std::string reply_subject_;
-  bool took_separator_ = false;
-  bool in_separator_ = false;
+  sent_text sent_;  // with raw_: the message as sent
+  reply_values_seen reply_values_seen_;  // with reply_values_
   bool has_separator_ = false;  // the header block held a separator line
 };
 
@@ -153,10 +140,10 @@ mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const lin
       capture_(capture),
       collected_(collected),
       arena_(arena != nullptr ? arena : &store.bodies),
-      quoting_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo),
       input_(input),
       number_(first_number),
-      fields_(fresh_fields()) {
+      fields_(fresh_fields()),
+      sent_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo) {
   previous_.reserve(max_line_piece);
   // A body read again grows in the room the last one read took.
   if (capture_ != nullptr) {
@@ -180,35 +167,15 @@ void mailbox_reader::read_piece(const line_piece& piece) {
     previous_.assign(piece.text);
   else if (rule == previous_rule::emptied)
     previous_.clear();
-  if (raw_) keep_input_bytes(piece);
-  took_separator_ = false;
+  if (raw_) sent_.keep(piece, input_);
+  sent_.piece_done();
   input_end_ = piece.offset + piece.text.size() + (piece.dropped_cr ? 1 : 0);
 }
 
 void mailbox_reader::passed_over(const line_piece& last) {
   previous_.assign(last.text);
-  took_separator_ = false;
+  sent_.piece_done();
   input_end_ = last.offset + last.text.size() + (last.dropped_cr ? 1 : 0);
-}
-
-// Every byte of the input from a message's separator line to the next one
-// belongs to it: the lines the page leaves out too.
-void mailbox_reader::keep_input_bytes(const line_piece& piece) {
-  if (took_separator_) {
-    separator_.clear();
-    input_.append_input_bytes(piece, separator_);
-    in_separator_ = true;
-    return;
-  }
-  if (in_separator_ && !piece.starts_line) {
-    input_.append_input_bytes(piece, separator_);
-    return;
-  }
-  in_separator_ = false;
-  std::size_t start = raw_text_.size();
-  input_.append_input_bytes(piece, raw_text_);
-  if (piece.starts_line)
-    raw_text_.erase(start, quoting_length(std::string_view(raw_text_).substr(start), quoting_));
 }
 
 previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
@@ -222,7 +189,7 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
       begins(line, "X-") || begins(line, "Flags:"))
     return previous_rule::unchanged;
   bool fields = reads_fields();
-  if (reply_values_) note_reply_header(line);
+  if (reply_values_) reply_values_seen_.note(line);
   if (begins(line, separator_start)) {
     if (fields) fields_.fromdate = extract_from_line_date(line);
     note_leading_separator();
@@ -255,27 +222,6 @@ previous_rule mailbox_reader::read_header_line(const line_piece& piece) {
   // A body left in the file is read again whole, header lines included.
   if (!defer_bodies_) keep(piece);
   return previous_rule::becomes_previous;
-}
-
-// A reply names the message by the id of its Message-Id header in any
-// letter case (the page's own fields take "Message-Id:" alone), and by its
-// whole subject.
-void mailbox_reader::note_reply_header(std::string_view line) {
-  static constexpr std::string_view id_header = "Message-Id:";
-  if (equals_ignoring_case(line.substr(0, id_header.size()), id_header))
-    reply_msgid_ = extract_whole_message_id(line);
-  else if (begins(line, "Subject:"))
-    reply_subject_ = extract_whole_subject(line);
-}
-
-// Only values the fields do not hold already are handed over.
-void mailbox_reader::take_reply_values(read_message& message) {
-  std::string_view block = std::string_view(body_.text).substr(0, header_bytes_);
-  std::string msgid = mime_ ? uncut_message_id(block, true) : std::move(reply_msgid_);
-  std::string subject = mime_ ? uncut_subject(block) : std::move(reply_subject_);
-  if (hide_addresses_) subject = hide_addresses(subject);
-  if (msgid != message.fields.msgid) message.reply_msgid = std::move(msgid);
-  if (!subject.empty() && subject != message.fields.subject) message.reply_subject = std::move(subject);
 }
 
 // Modern mail keeps every header line, so that the page writer can read the
@@ -312,7 +258,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   // Readers of a part leave the count to the merge.
   if (capture_ == nullptr && collected_ == nullptr) show_count(number_);
   if (reads_fields()) fields_.fromdate = extract_from_line_date(line);
-  took_separator_ = true;
+  sent_.take_separator();
   has_separator_ = true;
   return previous_rule::becomes_previous;
 }
@@ -358,22 +304,29 @@ void mailbox_reader::complete_message() {
   read_message message;
   message.fields = std::move(fields_);
   fields_ = fresh_fields();
-  if (reply_values_) take_reply_values(message);
+  if (reply_values_)
+    reply_values_seen_.hand_over(std::string_view(body_.text).substr(0, header_bytes_), mime_,
+                                 hide_addresses_, message.fields, message.reply_msgid,
+                                 message.reply_subject);
   if (defer_bodies_) {
     message.input_start = message_start_;
     message.input_length = input_end_ - message_start_;
   } else {
     message.body = keep_body(*arena_, body_);
   }
-  if (raw_) keep_raw_message_text(message);
+  if (raw_) {
+    message.separator = sent_.separator(hide_addresses_);
+    message.raw_text = sent_.take_text(hide_addresses_);
+  }
   hand_over(message);
   reset_message();
   ++number_;
 }
 
 void mailbox_reader::date_by_arrival() {
-  separator_ = delivery_separator(fields_.email);
-  fields_.fromdate = extract_from_line_date(separator_);
+  std::string line = delivery_separator(fields_.email);
+  fields_.fromdate = extract_from_line_date(line);
+  sent_.set_separator(std::move(line));
 }
 
 void mailbox_reader::hand_over(read_message& message) {
@@ -381,14 +334,6 @@ void mailbox_reader::hand_over(read_message& message) {
     collected_->push_back(std::move(message));
   else
     store_message(number_, message);
-}
-
-// Hidden like the pages: every address of the separator line, the header
-// block and the body (ids too, which the text shows like addresses).
-void mailbox_reader::keep_raw_message_text(read_message& message) {
-  std::string_view separator = separator_.empty() ? stand_in_separator : separator_;
-  message.separator = hide_addresses_ ? hide_addresses(separator) : std::string(separator);
-  message.raw_text = hide_addresses_ ? hide_addresses(raw_text_) : std::move(raw_text_);
 }
 
 // Makes ready for the next message's header block.
@@ -399,11 +344,9 @@ void mailbox_reader::reset_message() {
   date_seen_ = false;
   refused_ = false;
   body_.clear();
-  raw_text_.clear();
-  separator_.clear();
+  sent_.forget();
   has_separator_ = false;
-  reply_msgid_.clear();
-  reply_subject_.clear();
+  reply_values_seen_.forget();
   dating_.forget();
 }
 
