@@ -2,10 +2,11 @@
 # that a stylesheet or a script stays a real file of its own language and
 # still needs nothing beside the program at run time.
 #
-#   cmake -DINPUT=file -DOUTPUT=header -DNAME=identifier [-DDIGEST=ON] -P embed_file.cmake
+#   cmake -DINPUT=file[+file...] -DOUTPUT=header -DNAME=identifier [-DDIGEST=ON] -P embed_file.cmake
 #
 # The header declares `inline constexpr std::string_view NAME` with the
-# file's bytes and, with DIGEST on, `NAME_sha256` with the base64 of the
+# file's bytes (of several files joined by "+", their bytes back to back)
+# and, with DIGEST on, `NAME_sha256` with the base64 of the
 # SHA-256 digest of those bytes (as a Content-Security-Policy names a
 # script: 'sha256-<that text>').
 
@@ -37,16 +38,28 @@ function(hex_to_base64 hex out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-file(READ "${INPUT}" hex HEX)
+string(REPLACE "+" ";" inputs "${INPUT}")
+set(hex "")
+set(text "")
+set(names "")
+foreach(input IN LISTS inputs)
+  file(READ "${input}" part HEX)
+  string(APPEND hex "${part}")
+  file(READ "${input}" part)
+  string(APPEND text "${part}")
+  get_filename_component(name "${input}" NAME)
+  list(APPEND names "${name}")
+endforeach()
 # Every byte as a hexadecimal escape: no character of the file can end
 # the literal or form a trigraph, whatever the file holds.
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
-get_filename_component(source_name "${INPUT}" NAME)
+string(REPLACE ";" " and " source_name "${names}")
 set(header "// Generated from ${source_name} by cmake/embed_file.cmake; do not edit.\n")
 string(APPEND header "#pragma once\n#include <string_view>\n")
 string(APPEND header "inline constexpr std::string_view ${NAME} = \"${escaped}\";\n")
 if(DIGEST)
-  file(SHA256 "${INPUT}" digest)
+  # The files are text: their bytes read as one string are the bytes embedded.
+  string(SHA256 digest "${text}")
   hex_to_base64("${digest}" digest_base64)
   string(APPEND header "inline constexpr std::string_view ${NAME}_sha256 = \"${digest_base64}\";\n")
 endif()

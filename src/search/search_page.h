@@ -26,12 +26,13 @@ constexpr int page_size = 100;
 // ascending order).
 constexpr int max_prefix_terms = 200;
 
-// The text of the script: the file search.js beside this header, built
-// into the program. Its first lines hold the word tables of words.h and
-// the bounds above and of search_index.h as numbers, which must equal
-// those of the C++ side (a test compares them). It holds no "<!--",
-// "<script" or "</script", so it can stand in the page, where the page's
-// policy names it by the SHA-256 digest the build computed from the file.
+// The text of the script: the files search_terms.js and search.js beside
+// this header, back to back, built into the program. Its first lines hold
+// the word tables of words.h and the bounds above and of search_index.h as
+// numbers, which must equal those of the C++ side (a test compares them).
+// It holds no "<!--", "<script" or "</script", so it can stand in the page,
+// where the page's policy names it by the SHA-256 digest the build computed
+// from the files.
 std::string search_script();
 
 // The text of the search page; `label` stands in its title and heading as

@@ -1,5 +1,5 @@
 // How text is cut into search words, the same way in corvane and in the
-// search page's script (search.js, which holds these tables as numbers).
+// search page's script (search_terms.js, which holds these tables as numbers).
 //
 // A word is a longest run of word characters after apostrophes (U+0027,
 // U+2019) are taken out, so "don't" is the word "dont". Word characters are
