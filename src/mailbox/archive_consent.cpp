@@ -1,6 +1,6 @@
 #include "mailbox/archive_consent.h"
 
-#include "mailbox/extract.h"
+#include "store/ascii_case.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string_view trimmed(std::string_view text) {
 // `name` (any case); false when it is not.
 bool header_value(std::string_view line, std::string_view name, std::string_view& value) {
   std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || !equals_ignoring_case(line.substr(0, colon), name))
+  if (colon == std::string_view::npos || !folded_equal(line.substr(0, colon), name))
     return false;
   value = trimmed(line.substr(colon + 1));
   return true;
@@ -25,7 +25,7 @@ bool header_value(std::string_view line, std::string_view name, std::string_view
 bool has_word(std::string_view list, std::string_view word) {
   while (!list.empty()) {
     std::size_t end = list.find_first_of(" \t,");
-    if (equals_ignoring_case(list.substr(0, end), word)) return true;
+    if (folded_equal(list.substr(0, end), word)) return true;
     if (end == std::string_view::npos) break;
     list.remove_prefix(end + 1);
   }
@@ -36,7 +36,7 @@ bool has_word(std::string_view list, std::string_view word) {
 
 bool refuses_archiving(std::string_view line) {
   std::string_view value;
-  if (header_value(line, "x-no-archive", value)) return equals_ignoring_case(value, "yes");
+  if (header_value(line, "x-no-archive", value)) return folded_equal(value, "yes");
   if (header_value(line, "restrict", value)) return has_word(value, "no-external-archive");
   return false;
 }

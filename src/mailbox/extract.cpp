@@ -5,6 +5,7 @@
 
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
+#include "store/ascii_case.h"
 #include "store/store.h"
 
 namespace {
@@ -205,7 +206,7 @@ std::string subject_cut_at(std::string_view line, size_type limit) {
   if (start < line.size()) ++start;  // normally the blank after the header name
   std::string subject(rest_of_line(line, skip_space(line, start)).substr(0, limit));
   trim_end(subject);
-  if (subject.empty() || equals_ignoring_case(subject, "Re:")) return "(no subject)";
+  if (subject.empty() || folded_equal(subject, "Re:")) return "(no subject)";
   return subject;
 }
 
@@ -248,16 +249,4 @@ void reply_reference_from_subject(std::string& reference, std::string_view subje
   if (start < subject.size()) ++start;
   if (start < subject.size() && subject[start] == ' ') ++start;
   reference = std::string(rest_of_line(subject, start).substr(0, max_subject_reference));
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_type i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }

@@ -48,8 +48,4 @@ std::string strip_reply_prefix(std::string_view subject);
 // text after the subject's first colon. Leaves it unchanged otherwise.
 void reply_reference_from_subject(std::string& reference, std::string_view subject);
 
-// True when `a` and `b` are equal but for the letter case of ASCII letters.
-// Example: ("Re:", "RE:") -> true.
-bool equals_ignoring_case(std::string_view a, std::string_view b);
-
 #endif

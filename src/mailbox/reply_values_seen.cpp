@@ -5,13 +5,14 @@
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
 #include "page_format/address_hiding.h"
+#include "store/ascii_case.h"
 
 // A reply names the message by the id of its Message-Id header in any
 // letter case (the page's own fields take "Message-Id:" alone), and by its
 // whole subject.
 void reply_values_seen::note(std::string_view line) {
   static constexpr std::string_view id_header = "Message-Id:";
-  if (equals_ignoring_case(line.substr(0, id_header.size()), id_header))
+  if (folded_equal(line.substr(0, id_header.size()), id_header))
     msgid_ = extract_whole_message_id(line);
   else if (line.starts_with("Subject:"))
     subject_ = extract_whole_subject(line);

@@ -5,6 +5,7 @@
 #include "mailbox/mime_fields.h"
 #include "page_format/escape.h"
 #include "settings/settings.h"
+#include "store/ascii_case.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string reply_id(const message_entry& message) {
 }
 
 std::string reply_subject(std::string_view subject) {
-  if (equals_ignoring_case(subject.substr(0, reply_prefix.size()), reply_prefix)) return std::string(subject);
+  if (folded_equal(subject.substr(0, reply_prefix.size()), reply_prefix)) return std::string(subject);
   return "Re: " + std::string(subject);
 }
 
