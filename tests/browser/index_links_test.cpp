@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "browser/busy_month.h"
 #include "browser/chromium.h"
 #include "browser/chromium_test.h"
+#include "browser/result_lines.h"
 #include "support/child_process.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -73,18 +73,7 @@ class index_links_test : public chromium_test {
     request.timeout = std::chrono::seconds(link_timeout_seconds);
     run_result result = run_process(request);
     ASSERT_FALSE(result.timed_out);
-    std::istringstream lines(result.out);
-    std::string line;
-    std::size_t results = 0;
-    bool done = false;
-    while (std::getline(lines, line)) {
-      if (line.starts_with("DONE ")) done = true;
-      if (!line.starts_with("RESULT ")) continue;
-      ++results;
-      EXPECT_TRUE(line.ends_with(" ok")) << line;
-    }
-    EXPECT_TRUE(done) << result.out.substr(0, 4000) << result.err.substr(0, 4000);
-    EXPECT_EQ(results, articles * views_followed * links_per_article);
+    expect_every_result_ok(result, articles * views_followed * links_per_article);
   }
 
   std::string node_;

@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "browser/busy_month.h"
 #include "browser/chromium_test.h"
+#include "browser/result_lines.h"
 #include "e2e/archive_tree.h"
 #include "hostile/hostile_fixtures.h"
 #include "support/child_process.h"
@@ -85,18 +85,7 @@ class themed_pages_test : public chromium_test {
     request.timeout = std::chrono::seconds(audit_timeout_seconds);
     run_result result = run_process(request);
     ASSERT_FALSE(result.timed_out);
-    std::istringstream lines(result.out);
-    std::string line;
-    std::size_t results = 0;
-    bool done = false;
-    while (std::getline(lines, line)) {
-      if (line.starts_with("DONE ")) done = true;
-      if (!line.starts_with("RESULT ")) continue;
-      ++results;
-      EXPECT_TRUE(line.ends_with(" ok")) << line;
-    }
-    EXPECT_TRUE(done) << result.out.substr(0, 4000) << result.err.substr(0, 4000);
-    EXPECT_EQ(results, 4 * pages.size());
+    expect_every_result_ok(result, 4 * pages.size());
   }
 
   std::string node_;
