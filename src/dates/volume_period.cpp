@@ -56,7 +56,10 @@ std::string volume_name(volume_period period, date_number number) {
   if (number == 0) return std::string(undated_volume);
   if (period == volume_period::week) {
     iso_week week = iso_week_of(number);
-    return year_text(week.year) + two_digits('-', week.week).insert(1, "W");
+    std::string name = year_text(week.year);
+    name += "-W";
+    name += two_digits('-', week.week).substr(1);
+    return name;
   }
   calendar_day day = calendar_day_of(number);
   std::string name = year_text(day.year);
@@ -80,8 +83,12 @@ std::string volume_title(volume_period period, std::string_view name) {
   if (!year.empty() && year[0] != '-') year = std::to_string(std::atoll(year.c_str()));
   std::size_t rest = end == std::string_view::npos ? name.size() : end + 1;
   switch (period) {
-    case volume_period::quarter:
-      return "Q" + std::to_string(number_at(name, rest + 1)) + " " + year;
+    case volume_period::quarter: {
+      std::string title = "Q";
+      title += std::to_string(number_at(name, rest + 1));
+      title += ' ';
+      return title + year;
+    }
     case volume_period::month: {
       int month = number_at(name, rest);
       if (month < 1 || month > 12) return std::string(name);
