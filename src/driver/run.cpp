@@ -7,13 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "archive_dir/archive_lock.h"
 #include "archive_dir/files.h"
 #include "archive_dir/fresh_build.h"
 #include "dates/clock.h"
 #include "driver/options.h"
 #include "driver/recorded_settings.h"
-#include "driver/update_folder.h"
+#include "driver/update_run.h"
 #include "driver/volume_layout.h"
 #include "driver/volume_runs.h"
 #include "feed/feed_writer.h"
@@ -31,7 +30,6 @@
 #include "store/thread_map.h"
 #include "update/archive_reader.h"
 #include "update/header_state.h"
-#include "update/link_patcher.h"
 
 namespace {
 
@@ -58,14 +56,6 @@ void write_index_pages(std::int32_t first_with_body, index_build* built = nullpt
 // words gathered beside the pages, and its page.
 void write_whole_search(std::future<search_words>& words) {
   write_search_index(settings.dir, postings_per_page, words.get(), worker_count());
-  write_search_page(settings.dir, settings.label);
-}
-
-// The messages from `first` on added to the search index of an update
-// run, and the search page.
-void add_to_search(std::int32_t first) {
-  make_search_folder(settings.dir);
-  add_to_search_index(settings.dir, first, postings_per_page);
   write_search_page(settings.dir, settings.label);
 }
 
@@ -156,69 +146,6 @@ void run_normal() {
   finish_fresh_build();
 }
 
-namespace {
-
-// An update run after its folder was checked.
-void update_archive() {
-  if (settings.volume != "0") {
-    run_volume_update(worker_count());
-    return;
-  }
-  archive_lock lock = lock_archive(settings.dir);
-  check_volume_setting(settings.dir, true);
-  std::vector<file_identity> old_pages =
-      read_old_headers(settings.dir, header_state::load(settings.dir), worker_count());
-  std::int32_t first_new = store.last_message_number;
-  // The threads as the archive has them, to tell which thread mailboxes
-  // and links the new message changes.
-  bool raw = settings.raw != 0;
-  thread_map before;
-  if (raw) {
-    build_threads(settings.reverse != 0);
-    before = threads_of_store();
-  }
-  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0) {
-    // The sender asked not to be archived: the delivery succeeds and the
-    // archive stays exactly as it was.
-    unlock_archive(lock);
-    return;
-  }
-  make_archive_dir(settings.dir);
-  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
-  thread_map after;
-  if (raw) after = threads_of_store();
-  write_articles(settings.dir, settings.label, settings.overwrite, store.last_message_number, {}, 1,
-                 raw ? &after : nullptr);
-  // An input without a message leaves nothing new to link to; patching then
-  // would give older pages a second copy of links they already carry.
-  if (fetch_message(first_new) != nullptr) {
-    std::int32_t n = store.last_message_number;
-    if (const message_entry* fresh = fetch_message(n))
-      patch_links_to(settings.dir, n, fresh->fields, stored_pages_linking_to(n));
-    if (raw) {
-      patch_saved_links(settings.dir, before, after, n);
-      update_thread_mailboxes(settings.dir, before, after, n);
-    }
-  }
-  write_index_pages(first_new);
-  if (settings.search != 0) add_to_search(first_new);
-  // The old pages as they were found; a patched page no longer has that
-  // identity and is read next time, as is the new page.
-  header_state_writer state(settings.dir);
-  state.add_stored(old_pages);
-  state.publish();
-  unlock_archive(lock);
-}
-
-}  // namespace
-
-void run_update() {
-  bool starts_archive = check_update_folder(settings.dir);
-  update_archive();
-  // An archive that deliveries start remembers their settings too.
-  if (starts_archive && holds_archive(settings.dir)) record_settings(settings.dir);
-}
-
 int run_program(int argc, char** argv) {
   // Every file and directory a run makes gets its mode set explicitly, so
   // the umask never decides one. Cleared, it lets each new page be made
@@ -230,7 +157,7 @@ int run_program(int argc, char** argv) {
     read_zone_name();
     read_current_year();
     if (settings.increment != 0)
-      run_update();
+      run_update(worker_count());
     else
       run_normal();
   } catch (const std::bad_alloc&) {

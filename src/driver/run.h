@@ -11,7 +11,6 @@ int run_program(int argc, char** argv);
 // The phases of a normal run, after the settings are settled.
 void run_normal();
 
-// The phases of an update run, after the settings are settled.
-void run_update();
+// The phases of an update run are in update_run.h.
 
 #endif

@@ -1,27 +1,17 @@
 #include "driver/volume_runs.h"
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
-#include "archive_dir/archive_lock.h"
 #include "archive_dir/files.h"
-#include "archive_dir/page_names.h"
+#include "driver/update_run.h"
 #include "driver/volume_layout.h"
 #include "driver/volume_state.h"
-#include "feed/feed_writer.h"
 #include "indexes/volume_list.h"
-#include "mailbox/reader.h"
-#include "page_format/stylesheet.h"
-#include "page_format/themed_frame.h"
-#include "search/search_index.h"
-#include "search/search_page.h"
-#include "pages/article_writer.h"
-#include "pages/link_conversion.h"
-#include "raw/thread_mailboxes.h"
 #include "settings/settings.h"
 #include "store/store.h"
-#include "update/link_patcher.h"
 #include "volumes/archive_view.h"
 #include "volumes/changed_threads.h"
 #include "volumes/volume_folder.h"
@@ -32,70 +22,6 @@ volume_period setting_period() {
   return parse_volume_period(settings.volume).value_or(volume_period::none);
 }
 
-
-std::optional<navigation_link> view_link(const archive_view& view, navigation_links& links,
-                                         std::int32_t n, bool maybe = false) {
-  std::optional<message_fields> fields = view.fields(n);
-  if (!fields) return std::nullopt;
-  return links.keep_link(n, std::move(*fields), maybe);
-}
-
-navigation_links new_page_links(const archive_view& view, std::int32_t n,
-                                const message_fields& fields) {
-  navigation_links links;
-  links.previous = view_link(view, links, n - 1);
-  if (!fields.inreplyto.empty()) {
-    bool maybe = false;
-    std::int32_t answered = view.find(fields.inreplyto, maybe);
-    if (answered >= 0) links.answered = view_link(view, links, answered, maybe);
-  }
-  std::int32_t next = view.next_in_thread(n);
-  if (next >= 0) links.next_in_thread = view_link(view, links, next);
-  for (const reply_link& reply : view.replies_of(n))
-    if (std::optional<navigation_link> link =
-            view_link(view, links, reply.frommsgnum, reply.maybereply))
-      links.replies.push_back(*link);
-  return links;
-}
-
-// Publishes the page of the new message (left alone when it exists and
-// overwrite is off); gives its identity (inode 0 when left alone).
-file_identity publish_new_page(const message_entry& message, const navigation_links& links,
-                               const archive_view& view, const thread_map* threads) {
-  if (settings.progress != 0) {
-    std::printf("Writing articles to \"%s\"...    ", settings.dir.c_str());
-    std::fflush(stdout);
-  }
-  file_identity identity;
-  std::string path = path_in_dir(settings.dir, page_name(message.number));
-  if (settings.overwrite != 0 || !is_regular_file(path)) {
-    std::vector<page_file> files;
-    scoped_reference_finder finder(
-        [&view](std::string_view reference, bool& maybe) { return view.find(reference, maybe); });
-    std::string page = article_page(message, settings.label, &files, threads, &links);
-    for (const page_file& file : files) publish_file(path_in_dir(settings.dir, file.name), file.data);
-    identity = publish_file(path, page);
-  }
-  if (settings.progress != 0) {
-    std::printf("\b\b\b\b    \n");
-    std::fflush(stdout);
-  }
-  return identity;
-}
-
-// The older pages that get links to the new message n, as the whole
-// archive gives them.
-pages_linking_to view_pages_linking_to(const archive_view& view, std::int32_t n,
-                                       const message_fields& fields) {
-  pages_linking_to pages;
-  if (n > 0) pages.previous = n - 1;
-  if (!fields.inreplyto.empty()) {
-    bool maybe = false;
-    pages.answered = view.find(fields.inreplyto, maybe);
-  }
-  pages.before_in_thread = view.before_in_thread(n);
-  return pages;
-}
 
 // The volumes but `own` whose threads message n changes: those of older
 // messages that answer n now and answered a message of their own volume
@@ -132,7 +58,152 @@ void print_read_count(std::size_t count) {
   std::fflush(stdout);
 }
 
+// The update target of a volume archive: every volume's table is mapped
+// and searched in place through a view; the new message's volume is read
+// from its table, its indexes and table written anew.
+class volume_archive final : public update_target {
+ public:
+  explicit volume_archive(unsigned workers);
+
+  bool writes_without_message() const override { return false; }
+  const message_entry* place_new_message() override;
+  const archive_lookup& lookup() const override { return *view_; }
+  changed_threads thread_changes() override;
+  void before_new_page() override;
+  void new_page_published(const file_identity& identity) override;
+  std::int32_t first_new() const override { return n_; }
+  void write_indexes() override;
+
+ private:
+  unsigned workers_;
+  std::optional<volume_catalog> catalog_;
+  std::unique_ptr<other_volumes> others_;
+  std::int32_t n_ = 0;  // the new message's number in the archive
+  message_entry fresh_;
+  std::string name_;              // of its volume
+  volume_entry* entry_ = nullptr;  // that volume's in the catalog; nullptr for a new one
+  std::uint32_t volume_id_ = 0;
+  std::unique_ptr<volume_messages> volume_;
+  // The whole archive with and without the new message.
+  std::unique_ptr<archive_view> view_, without_;
+};
+
+volume_archive::volume_archive(unsigned workers) : workers_(workers) {
+  catalog_ = check_volume_setting(settings.dir, true);
+  // Every table is looked at before the new message is read: when
+  // something of the volumes' state is missing or damaged, it is made anew
+  // from the pages, once.
+  if (!catalog_) catalog_ = rebuild_volume_state(workers);
+  others_ = std::make_unique<other_volumes>(settings.dir);
+  if (!others_->open(*catalog_)) {
+    catalog_ = rebuild_volume_state(workers);
+    others_ = std::make_unique<other_volumes>(settings.dir);
+    if (!others_->open(*catalog_))
+      fatal_error(format_text("Couldn't read the volumes of \"%s\".", settings.dir.c_str()));
+  }
+  // The feed and the search index are made from a store of every message:
+  // with either on, the fields of every message come from the tables.
+  bool whole_store = settings.feed != 0 || settings.search != 0;
+  n_ = static_cast<std::int32_t>(catalog_->messages());
+  reset_store();
+  if (whole_store) store_every_message(*others_, n_);
+  store.last_message_number = whole_store ? n_ : 0;
+}
+
+const message_entry* volume_archive::place_new_message() {
+  if (fetch_message(store.last_message_number) == nullptr) return nullptr;
+  fresh_ = *fetch_message(store.last_message_number);
+  name_ = volume_of(fresh_.fields);
+  entry_ = catalog_->find(name_);
+  std::string_view map = others_->map.bytes();
+  std::vector<volume_member> members;
+  if (entry_ != nullptr) members = volume_members(*catalog_, *entry_, map);
+  print_read_count(members.size());
+  fresh_.number = n_;
+  // The page is written as message n: its reply values go there too.
+  if (const reply_values* reply = fetch_reply_values(store.last_message_number);
+      reply != nullptr && store.last_message_number != n_)
+    keep_reply_values(n_, std::string(reply->msgid), std::string(reply->subject));
+  members.push_back({n_, fresh_.fields, {}});
+  volume_ = std::make_unique<volume_messages>(std::move(members), settings.reverse != 0);
+  volume_id_ = entry_ != nullptr ? entry_->id : catalog_->next_id;
+  std::vector<volume_table> tables;
+  std::unordered_map<std::uint32_t, int> table_of_id;
+  for (const auto& [id, at] : others_->table_of_id) {
+    if (id == volume_id_) continue;
+    table_of_id[id] = static_cast<int>(tables.size());
+    tables.push_back(others_->tables[static_cast<std::size_t>(at)]);
+  }
+  tables.push_back(volume_->table());
+  int own = static_cast<int>(tables.size()) - 1;
+  view_ = std::make_unique<archive_view>(
+      tables, [this, map, own, table_of_id = std::move(table_of_id)](std::int32_t m) {
+        if (m == n_) return own;
+        std::optional<std::uint32_t> id = volume_map_entry(map, m);
+        if (!id || m > n_) return -1;
+        if (*id == volume_id_) return own;
+        auto at = table_of_id.find(*id);
+        return at == table_of_id.end() ? -1 : at->second;
+      });
+  without_ = std::make_unique<archive_view>(others_->tables, [this, map](std::int32_t m) {
+    std::optional<std::uint32_t> id = volume_map_entry(map, m);
+    if (!id || m >= n_) return -1;
+    auto at = others_->table_of_id.find(*id);
+    return at == others_->table_of_id.end() ? -1 : at->second;
+  });
+  return &fresh_;
+}
+
+changed_threads volume_archive::thread_changes() {
+  // The message as sent is kept under its number in the archive, and the
+  // threads it changes are found as the archive was without it.
+  std::int32_t stored = store.last_message_number;
+  if (const raw_message* raw = fetch_raw_message(stored); raw != nullptr && stored != n_) {
+    std::string separator(raw->separator), text(raw->text);
+    keep_raw_message(n_, separator, text);
+    // Without a store of every message the new one stands at 0 there,
+    // where older message 0's text must be read from the archive.
+    keep_raw_message(stored, "", "");
+  }
+  return threads_changed_by(*without_, *view_, n_);
+}
+
+void volume_archive::before_new_page() {
+  // The threads of the new message's volume, and of any volume whose
+  // messages now answer it, take their parents from the whole archive.
+  const archive_view& view = *view_;
+  volume_->link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
+  std::string_view map = others_->map.bytes();
+  rewrite_volumes(*catalog_, volumes_losing_replies(*without_, view, n_, map, volume_id_), view, map,
+                  workers_);
+}
+
+void volume_archive::new_page_published(const file_identity& identity) {
+  // The table keeps the identity the new page was published with.
+  volume_->set_identity(n_, identity);
+}
+
+void volume_archive::write_indexes() {
+  volume_entry written = write_volume_folder(settings.dir, name_, *volume_, workers_);
+  set_volume_map_entry(settings.dir, n_, volume_id_);
+  if (entry_ == nullptr) {
+    written.id = catalog_->next_id++;
+    catalog_->volumes.push_back(written);
+  } else {
+    written.id = entry_->id;
+    *entry_ = written;
+  }
+  catalog_->sort();
+  publish_volume_catalog(settings.dir, *catalog_);
+  write_volume_list(settings.dir, *catalog_, setting_period(), settings.label, settings.archives,
+                    settings.about);
+}
+
 }  // namespace
+
+std::unique_ptr<update_target> open_volume_archive(unsigned workers) {
+  return std::make_unique<volume_archive>(workers);
+}
 
 void write_volume_archive(const std::vector<file_identity>& identities,
                           const std::optional<volume_catalog>& old, unsigned workers) {
@@ -142,118 +213,3 @@ void write_volume_archive(const std::vector<file_identity>& identities,
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, &catalog);
 }
 
-void run_volume_update(unsigned workers) {
-  archive_lock lock = lock_archive(settings.dir);
-  std::optional<volume_catalog> catalog = check_volume_setting(settings.dir, true);
-  // Every table is looked at before the new message is read: when
-  // something of the volumes' state is missing or damaged, it is made anew
-  // from the pages, once.
-  if (!catalog) catalog = rebuild_volume_state(workers);
-  auto others = std::make_unique<other_volumes>(settings.dir);
-  if (!others->open(*catalog)) {
-    catalog = rebuild_volume_state(workers);
-    others = std::make_unique<other_volumes>(settings.dir);
-    if (!others->open(*catalog))
-      fatal_error(format_text("Couldn't read the volumes of \"%s\".", settings.dir.c_str()));
-  }
-  // The feed and the search index are made from a store of every message:
-  // with either on, the fields of every message come from the tables.
-  bool whole_store = settings.feed != 0 || settings.search != 0;
-  auto n = static_cast<std::int32_t>(catalog->messages());
-  reset_store();
-  if (whole_store) store_every_message(*others, n);
-  store.last_message_number = whole_store ? n : 0;
-  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0 ||
-      fetch_message(store.last_message_number) == nullptr) {
-    // Refused or empty: the archive stays exactly as it was.
-    unlock_archive(lock);
-    return;
-  }
-  message_entry fresh = *fetch_message(store.last_message_number);
-  std::string name = volume_of(fresh.fields);
-  volume_entry* entry = catalog->find(name);
-  std::vector<volume_member> members;
-  if (entry != nullptr) members = volume_members(*catalog, *entry, others->map.bytes());
-  print_read_count(members.size());
-  fresh.number = n;
-  // The page is written as message n: its reply values go there too.
-  if (const reply_values* reply = fetch_reply_values(store.last_message_number);
-      reply != nullptr && store.last_message_number != n)
-    keep_reply_values(n, std::string(reply->msgid), std::string(reply->subject));
-  members.push_back({n, fresh.fields, {}});
-  volume_messages volume(std::move(members), settings.reverse != 0);
-  std::uint32_t volume_id = entry != nullptr ? entry->id : catalog->next_id;
-  std::vector<volume_table> tables;
-  std::unordered_map<std::uint32_t, int> table_of_id;
-  for (const auto& [id, at] : others->table_of_id) {
-    if (id == volume_id) continue;
-    table_of_id[id] = static_cast<int>(tables.size());
-    tables.push_back(others->tables[static_cast<std::size_t>(at)]);
-  }
-  tables.push_back(volume.table());
-  int own = static_cast<int>(tables.size()) - 1;
-  archive_view view(tables, [&](std::int32_t m) {
-    if (m == n) return own;
-    std::optional<std::uint32_t> id = volume_map_entry(others->map.bytes(), m);
-    if (!id || m > n) return -1;
-    if (*id == volume_id) return own;
-    auto at = table_of_id.find(*id);
-    return at == table_of_id.end() ? -1 : at->second;
-  });
-  make_archive_dir(settings.dir);
-  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
-  navigation_links links = new_page_links(view, n, fresh.fields);
-  archive_view without(others->tables, [&](std::int32_t m) {
-    std::optional<std::uint32_t> id = volume_map_entry(others->map.bytes(), m);
-    if (!id || m >= n) return -1;
-    auto at = others->table_of_id.find(*id);
-    return at == others->table_of_id.end() ? -1 : at->second;
-  });
-  std::optional<changed_threads> threads;
-  if (settings.raw != 0) {
-    // The message as sent is kept under its number in the archive, and
-    // the threads it changes are found as the archive was without it.
-    std::int32_t stored = store.last_message_number;
-    if (const raw_message* raw = fetch_raw_message(stored); raw != nullptr && stored != n) {
-      std::string separator(raw->separator), text(raw->text);
-      keep_raw_message(n, separator, text);
-      // Without a store of every message the new one stands at 0 there,
-      // where older message 0's text must be read from the archive.
-      keep_raw_message(stored, "", "");
-    }
-    threads = threads_changed_by(without, view, n);
-  }
-  // The threads of the new message's volume, and of any volume whose
-  // messages now answer it, take their parents from the whole archive.
-  volume.link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
-  rewrite_volumes(*catalog, volumes_losing_replies(without, view, n, others->map.bytes(), volume_id),
-                  view, others->map.bytes(), workers);
-  file_identity published = publish_new_page(fresh, links, view, threads ? &threads->after : nullptr);
-  patch_links_to(settings.dir, n, fresh.fields, view_pages_linking_to(view, n, fresh.fields));
-  if (threads) {
-    patch_saved_links(settings.dir, threads->before, threads->after, n);
-    update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
-  }
-  // The table keeps the identity the new page was published with.
-  volume.set_identity(n, published);
-  volume_entry written = write_volume_folder(settings.dir, name, volume, workers);
-  set_volume_map_entry(settings.dir, n, volume_id);
-  if (entry == nullptr) {
-    written.id = catalog->next_id++;
-    catalog->volumes.push_back(written);
-  } else {
-    written.id = entry->id;
-    *entry = written;
-  }
-  catalog->sort();
-  publish_volume_catalog(settings.dir, *catalog);
-  write_volume_list(settings.dir, *catalog, setting_period(), settings.label, settings.archives,
-                    settings.about);
-  if (settings.feed != 0) write_feed(settings.dir, settings.label, n);
-  if (settings.search != 0) {
-    make_search_folder(settings.dir);
-    add_to_search_index(settings.dir, n, postings_per_page);
-    write_search_page(settings.dir, settings.label);
-  }
-  unlock_archive(lock);
-}

@@ -1,4 +1,9 @@
-// The runs of an archive cut into volumes (settings.volume not 0).
+// The runs of an archive cut into volumes (settings.volume not 0). Its
+// update runs go through update_run.h (open_volume_archive): the new
+// message's page, the links patched into older pages, its volume's indexes
+// and table, the map, the catalog and the volume list; nothing of the other
+// volumes but the pages it patches (and the folders of volumes whose
+// messages now answer it) is read or written.
 #ifndef CORVANE_DRIVER_VOLUME_RUNS_H
 #define CORVANE_DRIVER_VOLUME_RUNS_H
 
@@ -16,11 +21,5 @@
 // REQUIRES: the store holds every message.
 void write_volume_archive(const std::vector<file_identity>& identities,
                           const std::optional<volume_catalog>& old, unsigned workers);
-
-// An update run of a volume archive: the new message's page, the links
-// patched into older pages, its volume's indexes and table, the map, the
-// catalog and the volume list; nothing of the other volumes but the pages
-// it patches is read or written.
-void run_volume_update(unsigned workers);
 
 #endif

@@ -23,17 +23,22 @@ void patch_links_to(const std::string& dir, std::int32_t n, const message_fields
   }
 }
 
-pages_linking_to stored_pages_linking_to(std::int32_t n) {
+pages_linking_to linking_pages(const archive_lookup& archive, std::int32_t n,
+                               const message_fields& fields) {
   pages_linking_to pages;
-  const message_entry* message = fetch_message(n);
-  if (message == nullptr) return pages;
   if (n > 0) pages.previous = n - 1;
-  if (!message->fields.inreplyto.empty()) {
+  if (!fields.inreplyto.empty()) {
     bool maybe = false;
-    pages.answered = find_message(message->fields.inreplyto, maybe);
+    pages.answered = archive.find(fields.inreplyto, maybe);
   }
-  pages.before_in_thread = before_in_thread(n);
+  pages.before_in_thread = archive.before_in_thread(n);
   return pages;
+}
+
+pages_linking_to stored_pages_linking_to(std::int32_t n) {
+  const message_entry* message = fetch_message(n);
+  if (message == nullptr) return pages_linking_to{};
+  return linking_pages(store_lookup{}, n, message->fields);
 }
 
 void patch_next_link(const std::string& dir, std::int32_t m) {

@@ -12,6 +12,7 @@
 
 #include "store/store.h"
 #include "store/thread_map.h"
+#include "volumes/archive_lookup.h"
 
 // The older pages that get a link to a new message: the page before it,
 // the page of the message it answers and the page before it in its thread;
@@ -29,6 +30,10 @@ struct pages_linking_to {
 // link it has).
 void patch_links_to(const std::string& dir, std::int32_t n, const message_fields& fields,
                     const pages_linking_to& pages);
+
+// Those pages for message n with `fields`, as the whole archive gives them.
+pages_linking_to linking_pages(const archive_lookup& archive, std::int32_t n,
+                               const message_fields& fields);
 
 // Those pages for message n of the store, as the store's threads give
 // them; every one -1 when n is not in the store.

@@ -20,19 +20,20 @@
 #include <vector>
 
 #include "store/store.h"
+#include "volumes/archive_lookup.h"
 #include "volumes/volume_table.h"
 
-class archive_view {
+class archive_view final : public archive_lookup {
  public:
   // `tables` holds every volume's table; `table_of(n)` gives the index in
   // `tables` of the table that holds message n, or -1 when none does.
   archive_view(std::vector<volume_table> tables, std::function<int(std::int32_t)> table_of);
 
   // The fields of message n, or nullopt when no table holds it.
-  std::optional<message_fields> fields(std::int32_t n) const;
+  std::optional<message_fields> fields(std::int32_t n) const override;
 
   // find_message over every message of every table.
-  std::int32_t find(std::string_view reference, bool& maybe) const;
+  std::int32_t find(std::string_view reference, bool& maybe) const override;
 
   // The message that n answers (find of its reference), or -1; `maybe` as
   // find sets it.
@@ -40,12 +41,12 @@ class archive_view {
 
   // The replies of message x: every message whose parent is x, ascending,
   // as the store's replies_of gives them.
-  std::vector<reply_link> replies_of(std::int32_t x) const;
+  std::vector<reply_link> replies_of(std::int32_t x) const override;
 
   // The message after / before n in the thread order, or -1, as the
   // store's next_in_thread and before_in_thread give them.
-  std::int32_t next_in_thread(std::int32_t n) const;
-  std::int32_t before_in_thread(std::int32_t n) const;
+  std::int32_t next_in_thread(std::int32_t n) const override;
+  std::int32_t before_in_thread(std::int32_t n) const override;
 
   // The first message of n's thread (n itself when it answers nothing), or
   // -1 when n is in no thread (it answers itself or is in a ring).

@@ -1,0 +1,75 @@
+#include "driver/update_run.h"
+
+#include "archive_dir/archive_lock.h"
+#include "archive_dir/files.h"
+#include "driver/recorded_settings.h"
+#include "driver/update_folder.h"
+#include "feed/feed_writer.h"
+#include "mailbox/reader.h"
+#include "page_format/stylesheet.h"
+#include "page_format/themed_frame.h"
+#include "raw/thread_mailboxes.h"
+#include "search/search_index.h"
+#include "search/search_page.h"
+#include "settings/settings.h"
+#include "update/link_patcher.h"
+#include "update/new_page.h"
+
+namespace {
+
+// The new message's page and the links and thread mailboxes of older
+// pages that change with it.
+void add_new_message(update_target& target, const message_entry& fresh) {
+  std::optional<changed_threads> threads;
+  if (settings.raw != 0) threads = target.thread_changes();
+  target.before_new_page();
+  const archive_lookup& archive = target.lookup();
+  std::int32_t n = fresh.number;
+  target.new_page_published(publish_new_page(settings.dir, settings.label, settings.overwrite, fresh,
+                                             archive, threads ? &threads->after : nullptr));
+  patch_links_to(settings.dir, n, fresh.fields, linking_pages(archive, n, fresh.fields));
+  if (threads) {
+    patch_saved_links(settings.dir, threads->before, threads->after, n);
+    update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
+  }
+}
+
+// An update run after its folder was checked.
+void update_archive(unsigned workers) {
+  archive_lock lock = lock_archive(settings.dir);
+  std::unique_ptr<update_target> target =
+      settings.volume != "0" ? open_volume_archive(workers) : open_flat_archive(workers);
+  if (read_mailbox(settings.mbox, settings.read_stdin, true) > 0) {
+    // The sender asked not to be archived: the delivery succeeds and the
+    // archive stays exactly as it was.
+    unlock_archive(lock);
+    return;
+  }
+  const message_entry* fresh = target->place_new_message();
+  if (fresh == nullptr && !target->writes_without_message()) {
+    unlock_archive(lock);
+    return;
+  }
+  make_archive_dir(settings.dir);
+  if (themed()) write_stylesheet(settings.dir, settings.overwrite);
+  if (fresh != nullptr) add_new_message(*target, *fresh);
+  target->write_indexes();
+  std::int32_t first = target->first_new();
+  if (settings.feed != 0) write_feed(settings.dir, settings.label, first);
+  if (settings.search != 0) {
+    make_search_folder(settings.dir);
+    add_to_search_index(settings.dir, first, postings_per_page);
+    write_search_page(settings.dir, settings.label);
+  }
+  target->publish_state();
+  unlock_archive(lock);
+}
+
+}  // namespace
+
+void run_update(unsigned workers) {
+  bool starts_archive = check_update_folder(settings.dir);
+  update_archive(workers);
+  // An archive that deliveries start remembers their settings too.
+  if (starts_archive && holds_archive(settings.dir)) record_settings(settings.dir);
+}
