@@ -10,6 +10,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/fresh_build.h"
 #include "dates/clock.h"
+#include "driver/copy_check.h"
 #include "driver/options.h"
 #include "driver/recorded_settings.h"
 #include "driver/update_run.h"
@@ -136,12 +137,14 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
 }  // namespace
 
 void run_normal() {
+  begin_normal_copy_check(settings.dir);
   read_mailbox(settings.mbox, settings.read_stdin, false, default_bodies_in_file_from,
                worker_count());
   std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);
   // A new archive is built out of sight and appears whole at the end.
   settings.dir = begin_fresh_build(settings.dir);
   write_normal_archive(old);
+  finish_normal_copy_check(settings.dir);
   record_settings(settings.dir);
   finish_fresh_build();
 }

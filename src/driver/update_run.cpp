@@ -2,6 +2,7 @@
 
 #include "archive_dir/archive_lock.h"
 #include "archive_dir/files.h"
+#include "driver/copy_check.h"
 #include "driver/recorded_settings.h"
 #include "driver/update_folder.h"
 #include "feed/feed_writer.h"
@@ -69,6 +70,7 @@ void update_archive(unsigned workers) {
 
 void run_update(unsigned workers) {
   bool starts_archive = check_update_folder(settings.dir);
+  begin_update_copy_check(settings.dir);
   update_archive(workers);
   // An archive that deliveries start remembers their settings too.
   if (starts_archive && holds_archive(settings.dir)) record_settings(settings.dir);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "mailbox/archive_consent.h"
+#include "mailbox/duplicates.h"
 #include "mailbox/extract.h"
 #include "mailbox/message_dating.h"
 #include "mailbox/mime_fields.h"
@@ -57,7 +58,7 @@ class mailbox_reader {
   // a body left in the file, which only a separator line among them
   // changes anything for.
   bool passes_over_lines() const {
-    return !in_header_ && defer_bodies_ && !raw_ && capture_ == nullptr;
+    return !in_header_ && defer_bodies_ && !raw_ && !sums_ && capture_ == nullptr;
   }
   // Takes note of lines passed over, `last` the last piece of them; none
   // began with a separator line.
@@ -101,6 +102,7 @@ class mailbox_reader {
   bool raw_;             // every message is also kept as sent
   bool reply_values_;    // the whole id and subject are kept for reply links
   bool defer_bodies_;    // bodies are read again when wanted
+  bool sums_;            // bodies are checksummed for the duplicate check
   body_builder* capture_;
   bool captured_ = false;
   bool captured_twice_ = false;
@@ -125,6 +127,7 @@ class mailbox_reader {
   sent_text sent_;  // with raw_: the message as sent
   reply_values_seen reply_values_seen_;  // with reply_values_
   bool has_separator_ = false;  // the header block held a separator line
+  body_checksum body_sum_;      // with sums_
 };
 
 mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const line_source& input,
@@ -137,6 +140,7 @@ mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const lin
       raw_(settings.raw != 0 && capture == nullptr),
       reply_values_(settings.replyto != "NONE" && !settings.replyto.empty() && capture == nullptr),
       defer_bodies_(defer_bodies),
+      sums_(duplicate_check_on() && capture == nullptr),
       capture_(capture),
       collected_(collected),
       arena_(arena != nullptr ? arena : &store.bodies),
@@ -245,6 +249,11 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   std::string_view line = piece.text;
   // The rest of an over-long line is body text, whatever it begins with: a
   // long line cannot forge a separator line.
+  bool splits = piece.starts_line && begins(line, separator_start) && !update_ &&
+                !contains(previous_, forwarded_marker);
+  // A separator line that starts the next message belongs to it, not to
+  // this one's body.
+  if (sums_ && !splits) body_sum_.add(line, piece.starts_line);
   if (!piece.starts_line || !begins(line, separator_start)) {
     if (!defer_bodies_) keep(piece);
     return previous_rule::becomes_previous;
@@ -252,7 +261,7 @@ previous_rule mailbox_reader::read_body_line(const line_piece& piece) {
   // In update mode the input is one message: separator lines in it go.
   if (update_) return previous_rule::unchanged;
   // A forwarded message's own separator line does not split the message.
-  if (contains(previous_, forwarded_marker)) return previous_rule::emptied;
+  if (!splits) return previous_rule::emptied;
   complete_message();
   message_start_ = piece.offset;
   // Readers of a part leave the count to the merge.
@@ -318,6 +327,15 @@ void mailbox_reader::complete_message() {
     message.separator = sent_.separator(hide_addresses_);
     message.raw_text = sent_.take_text(hide_addresses_);
   }
+  if (sums_) {
+    message.body_sum = body_sum_.value();
+    // Messages read in parts are checked in input order when numbered.
+    if (collected_ == nullptr && leave_out_copy(message.fields.msgid, message.body_sum)) {
+      ++left_out_;
+      reset_message();
+      return;
+    }
+  }
   hand_over(message);
   reset_message();
   ++number_;
@@ -348,6 +366,7 @@ void mailbox_reader::reset_message() {
   has_separator_ = false;
   reply_values_seen_.forget();
   dating_.forget();
+  body_sum_.reset();
 }
 
 bool mailbox_reader::finish() {

@@ -28,6 +28,8 @@ struct read_message {
   // the fields do not hold them (keep_reply_values).
   std::string reply_msgid;
   std::string reply_subject;
+  // With a duplicate check going on: the checksum of its body.
+  std::uint64_t body_sum = 0;
 };
 
 // Puts message `number` into the store, its orders and (with

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "input/mailbox_input.h"
+#include "mailbox/duplicates.h"
 #include "mailbox/line_source.h"
 #include "mailbox/mailbox_file.h"
 #include "mailbox/message_reader.h"
@@ -36,7 +37,25 @@ read_outcome read_whole(int fd, bool update, bool defer) {
   return read_into_store(input, update, defer);
 }
 
+// What update runs read instead of their input, while it is set.
+std::optional<std::string_view> update_input;
+
+// Reads `bytes` as an update run's input.
+read_outcome read_update_bytes(std::string_view bytes) {
+  std::vector<char> buffer(default_read_block);
+  line_source input(bytes.data(), 0, bytes.size(), buffer.size(), buffer.data());
+  return read_into_store(input, true, false);
+}
+
+void show_copies_left_out() {
+  if (settings.progress == 0 || settings.skipduplicates == 0) return;
+  std::printf("Skipped %d duplicate articles.\n", copies_left_out());
+  std::fflush(stdout);
+}
+
 }  // namespace
+
+void read_updates_from(std::optional<std::string_view> bytes) { update_input = bytes; }
 
 bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder& body) {
   std::uint64_t length = bytes.size();
@@ -51,6 +70,11 @@ bool read_message_body(std::string_view bytes, std::uint64_t start, body_builder
 
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
                           std::uint64_t bodies_in_file_from, unsigned workers) {
+  if (update && update_input) {
+    read_outcome read = read_update_bytes(*update_input);
+    build_threads(settings.reverse != 0, 1);
+    return read.left_out;
+  }
   mailbox_input input(path, read_stdin);
   if (!input.error().empty()) fatal_error(input.error());
   int fd = input.fd();
@@ -89,6 +113,7 @@ std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
     std::fflush(stdout);
   }
   if (!update) store.last_message_number = read.next_number - 1;
+  show_copies_left_out();
   // Standard input stays open (mailbox_input never closes it): nothing else
   // reads it, and closing it would let the next file opened take its
   // descriptor.

@@ -3,7 +3,9 @@
 #define CORVANE_MAILBOX_READER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/body.h"
 
@@ -38,6 +40,9 @@
 // (2: mboxrd, else mboxo; see quoting_length). In update mode that is the
 // whole input after its first line. With settings.hideaddresses on, both
 // have their addresses hidden.
+// While a duplicate check goes on (duplicates.h), a message that is a copy
+// is left out as well, and with settings.progress and skipduplicates on the
+// count of those is shown.
 // Gives the number of messages left out.
 // Ends the run with "Couldn't open mail archive \"%s\"." when the file
 // cannot be opened, and with "Couldn't read mail archive \"%s\"." when
@@ -56,6 +61,10 @@ constexpr std::uint64_t default_bodies_in_file_from = std::uint64_t{16} << 20;
 std::int32_t read_mailbox(const std::string& path, bool read_stdin, bool update,
                           std::uint64_t bodies_in_file_from = default_bodies_in_file_from,
                           unsigned workers = 1);
+
+// From now on update runs read `bytes` (which must outlive that) as their
+// input, whatever the mailbox setting says; nullopt: their input again.
+void read_updates_from(std::optional<std::string_view> bytes);
 
 // Reads again the message whose bytes, read again from the mailbox file,
 // are `bytes` (from `start` on in the file), as read_mailbox read it, and

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "mailbox/duplicates.h"
 #include "mailbox/line_source.h"
 #include "mailbox/part_starts.h"
 #include "mailbox/progress_count.h"
@@ -123,7 +124,10 @@ void parts_reading::number_ready() {
 void parts_reading::number_part(mailbox_part& part) {
   take_blocks(store.bodies, part.arena);
   part.refused.reserve(part.messages.size());
+  bool check_copies = duplicate_check_on();
   for (read_message& message : part.messages) {
+    if (check_copies && !message.refused && leave_out_copy(message.fields.msgid, message.body_sum))
+      message.refused = true;
     part.refused.push_back(message.refused);
     if (message.refused) {
       ++outcome_.left_out;
