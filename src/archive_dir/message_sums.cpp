@@ -74,9 +74,9 @@ message_sums::message_sums(const std::string& dir) {
   if (!file_->open()) return;
   view_ = message_sums_view::open(file_->bytes());
   if (!view_)
-    fatal_error(format_text("The record of the archive's messages \"%s\" is damaged; remove it, "
-                            "or rebuild the archive with -x.",
-                            path_in_dir(dir, std::string(message_sums_name)).c_str()));
+    fatal_error(
+        format_text("The record of the archive's messages \"%s\" is damaged; remove it, or rebuild the archive with -x.",
+                    path_in_dir(dir, std::string(message_sums_name)).c_str()));
 }
 
 bool message_sums::holds(const message_sum& sum) const {
