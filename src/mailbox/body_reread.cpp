@@ -9,6 +9,7 @@
 
 #include "mailbox/mailbox_file.h"
 #include "mailbox/reader.h"
+#include "mailbox/sent_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -68,15 +69,29 @@ struct read_body {
   message_body body;
 };
 
+// The bytes of `message`, read again, or the end of the run.
+std::string_view message_bytes_or_fail(const message_entry& message) {
+  std::string_view bytes = message_bytes(message);
+  if (bytes.empty())
+    fatal_error(format_text("Couldn't read mail archive \"%s\".", settings.mbox.c_str()));
+  return bytes;
+}
+
 }  // namespace
+
+std::string sent_text_of(const message_entry& message, const raw_message& raw) {
+  if (!raw.in_mailbox || message.input_length == 0) return std::string(raw.text);
+  from_quoting quoting = settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo;
+  return sent_text_from(message_bytes_or_fail(message), quoting, settings.hideaddresses != 0);
+}
 
 const message_body& body_of(const message_entry& message) {
   if (message.input_length == 0) return message.body;
   thread_local read_body last;
   if (last.number == message.number && last.mailbox == mailboxes_kept()) return last.body;
   last.number = -1;
-  std::string_view bytes = message_bytes(message);
-  if (bytes.empty() || !read_message_body(bytes, message.input_start, last.lines))
+  std::string_view bytes = message_bytes_or_fail(message);
+  if (!read_message_body(bytes, message.input_start, last.lines))
     fatal_error(format_text("Couldn't read mail archive \"%s\".", settings.mbox.c_str()));
   last.body.text = last.lines.text;
   last.body.pieces = last.lines.pieces.data();

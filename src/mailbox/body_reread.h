@@ -15,4 +15,12 @@
 // meanwhile) as its stretch is read.
 const message_body& body_of(const message_entry& message);
 
+// The text of `message` as sent, `raw` being what the store kept of it:
+// raw.text, or, for a text the reader left in the mailbox file
+// (raw.in_mailbox), the text read again from there as sent_text_from
+// makes it, quoted as settings.raw says and with its addresses hidden
+// while settings.hideaddresses is on. Ends the run as body_of does when the
+// mailbox no longer holds the message.
+std::string sent_text_of(const message_entry& message, const raw_message& raw);
+
 #endif

@@ -58,7 +58,7 @@ class mailbox_reader {
   // a body left in the file, which only a separator line among them
   // changes anything for.
   bool passes_over_lines() const {
-    return !in_header_ && defer_bodies_ && !raw_ && !sums_ && capture_ == nullptr;
+    return !in_header_ && defer_bodies_ && !sums_ && capture_ == nullptr;
   }
   // Takes note of lines passed over, `last` the last piece of them; none
   // began with a separator line.
@@ -147,7 +147,9 @@ mailbox_reader::mailbox_reader(bool update, std::int32_t first_number, const lin
       input_(input),
       number_(first_number),
       fields_(fresh_fields()),
-      sent_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo) {
+      // A message left in the file is read again as sent when its saved
+      // file is written; only its separator line is kept.
+      sent_(settings.raw == 2 ? from_quoting::mboxrd : from_quoting::mboxo, defer_bodies) {
   previous_.reserve(max_line_piece);
   // A body read again grows in the room the last one read took.
   if (capture_ != nullptr) {
@@ -394,7 +396,8 @@ void store_message(std::int32_t number, read_message& message) {
   if (message.input_length != 0)
     note_message_input(number, message.input_start, message.input_length);
   insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
-  if (settings.raw != 0) keep_raw_message(number, message.separator, message.raw_text);
+  if (settings.raw != 0)
+    keep_raw_message(number, message.separator, message.raw_text, message.input_length != 0);
   if (!message.reply_msgid.empty() || !message.reply_subject.empty())
     keep_reply_values(number, message.reply_msgid, message.reply_subject);
 }

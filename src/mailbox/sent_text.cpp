@@ -5,6 +5,7 @@
 #include "page_format/address_hiding.h"
 
 void sent_text::keep(const line_piece& piece, const line_source& input) {
+  kept_ = true;
   if (took_separator_) {
     separator_.clear();
     input.append_input_bytes(piece, separator_);
@@ -16,6 +17,7 @@ void sent_text::keep(const line_piece& piece, const line_source& input) {
     return;
   }
   in_separator_ = false;
+  if (separator_only_) return;
   std::size_t start = text_.size();
   input.append_input_bytes(piece, text_);
   if (piece.starts_line)
@@ -30,3 +32,23 @@ std::string sent_text::separator(bool hide) const {
 }
 
 std::string sent_text::take_text(bool hide) { return hide ? hide_addresses(text_) : std::move(text_); }
+
+std::string sent_text_from(std::string_view bytes, from_quoting quoting, bool hide) {
+  std::string text;
+  text.reserve(bytes.size());
+  bool first = true;
+  while (!bytes.empty()) {
+    std::size_t newline = bytes.find('\n');
+    std::size_t length = newline == std::string_view::npos ? bytes.size() : newline + 1;
+    std::string_view line = bytes.substr(0, length);
+    bytes.remove_prefix(length);
+    if (first && line.starts_with(separator_start)) {
+      first = false;
+      continue;
+    }
+    first = false;
+    line.remove_prefix(quoting_length(line.substr(0, max_line_piece), quoting));
+    text += line;
+  }
+  return hide ? hide_addresses(text) : text;
+}

@@ -13,10 +13,13 @@
 
 class sent_text {
  public:
-  explicit sent_text(from_quoting quoting) : quoting_(quoting) {}
+  // With `separator_only`, only the separator line is kept: the text is
+  // read again from the mailbox file when it is wanted (sent_text_from).
+  explicit sent_text(from_quoting quoting, bool separator_only = false)
+      : quoting_(quoting), separator_only_(separator_only) {}
 
   // True while nothing of the message is kept yet.
-  bool empty() const { return text_.empty() && separator_.empty(); }
+  bool empty() const { return !kept_ && separator_.empty(); }
 
   // The piece being read is a separator line: keep() takes it as the line.
   void take_separator() { took_separator_ = true; }
@@ -39,14 +42,25 @@ class sent_text {
   void forget() {
     text_.clear();
     separator_.clear();
+    kept_ = false;
   }
 
  private:
   from_quoting quoting_;
+  bool separator_only_;
   std::string text_;
   std::string separator_;
+  bool kept_ = false;           // keep() took a piece of the message
   bool took_separator_ = false;  // the piece being read is a separator line
   bool in_separator_ = false;    // the pieces read now continue the separator line
 };
+
+// The text of a message as sent, made from `bytes`, the message as the
+// input holds it from its first line on: what keep() gathers over its
+// pieces and take_text(hide) gives. A first line that begins "From " is its
+// separator line and left out; every later line has its quoting undone
+// (quoting_length of its first max_line_piece bytes, the piece the line
+// loop judges).
+std::string sent_text_from(std::string_view bytes, from_quoting quoting, bool hide);
 
 #endif

@@ -147,7 +147,7 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
     append_saved_links_line(out, message.number, first);
     const raw_message* raw = fetch_raw_message(message.number);
     if (raw != nullptr && files != nullptr)
-      files->push_back(page_file{saved_message_name(message.number), std::string(raw->text)});
+      files->push_back(page_file{saved_message_name(message.number), sent_text_of(message, *raw)});
   }
   if (settings.replyto != "NONE" && !settings.replyto.empty())
     append_reply_line(out, settings.replyto, message);

@@ -8,6 +8,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
+#include "mailbox/body_reread.h"
 #include "mailbox/from_quoting.h"
 #include "raw/mailbox_form.h"
 
@@ -38,7 +39,11 @@ bool is_thread_mailbox_name(std::string_view name) {
 }
 
 std::optional<raw_message> saved_messages::find(std::int32_t n) {
-  if (const raw_message* kept = fetch_raw_message(n)) return *kept;
+  if (const raw_message* kept = fetch_raw_message(n)) {
+    if (!kept->in_mailbox) return *kept;
+    read_again_ = sent_text_of(*fetch_message(n), *kept);
+    return raw_message{kept->separator, read_again_};
+  }
   auto found = texts_.find(n);
   if (found == texts_.end()) {
     std::optional<std::string> text = read_whole_file(path_in_dir(dir_, saved_message_name(n)));

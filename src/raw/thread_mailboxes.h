@@ -36,13 +36,15 @@ class saved_messages {
 
   // Message n's separator line and text, or nullopt when neither the store
   // nor the archive holds its text. A separator line that is not known is
-  // stand_in_separator.
+  // stand_in_separator. A text read again from the mailbox file lives
+  // until the next call.
   std::optional<raw_message> find(std::int32_t n);
 
  private:
   std::string dir_;
   separator_reader separators_;
   std::map<std::int32_t, std::string> texts_;  // saved message files read so far
+  std::string read_again_;                     // the last text read from the mailbox file
 };
 
 // Appends the mailbox of the messages `members` to `out`: for each, its

@@ -179,12 +179,17 @@ bool is_reply(std::int32_t n);
 struct raw_message {
   std::string_view separator;  // its "From " line with its line end
   std::string_view text;       // header block and body, "From " quoting undone
+  // The text was not kept (it is empty): it is read again from the
+  // mailbox file, which holds the message where its entry says.
+  bool in_mailbox = false;
 };
 
 // Keeps message `number`'s separator line and text, copied into the
 // store's arena. The mailbox reader calls it for every message it adds
-// while settings.raw is on.
-void keep_raw_message(std::int32_t number, std::string_view separator, std::string_view text);
+// while settings.raw is on; for a message whose body it left in the
+// mailbox file it keeps the separator line only, `in_mailbox` set.
+void keep_raw_message(std::int32_t number, std::string_view separator, std::string_view text,
+                      bool in_mailbox = false);
 
 // Message n as kept by keep_raw_message, or nullptr when none was kept
 // (the messages an update run reads back from the pages).

@@ -104,6 +104,67 @@ TEST_F(BodyReread, BodiesReadAgainEqualTheKeptOnes) {
   }
 }
 
+// Every message as sent, "<separator>|<text>#" each, the text as the
+// saved message file gets it.
+std::string sent_texts(bool from_file) {
+  std::string all;
+  for (std::int32_t n = 0; n <= store.last_message_number; ++n) {
+    const raw_message* raw = fetch_raw_message(n);
+    if (raw == nullptr) {
+      all += "-#";
+      continue;
+    }
+    EXPECT_EQ(raw->in_mailbox, from_file) << "message " << n;
+    all += std::string(raw->separator) + "|" + sent_text_of(*fetch_message(n), *raw) + "#\n";
+  }
+  return all;
+}
+
+// Texts as sent read again from the mailbox file are the texts the reader
+// would have kept: quoting undone in either form, CR LF ends and NUL
+// bytes, separator lines longer than a piece, a first message without a
+// separator line whose header block holds one later, addresses hidden,
+// a byte-order mark before the first line; read by one reader and in
+// parts.
+TEST_F(BodyReread, SentTextsReadAgainEqualTheKeptOnes) {
+  std::vector<std::string> mailboxes = fixture_mailboxes();
+  const std::string nul(1, '\0');
+  const std::string a = "From a@x.org Mon Jan  6 10:00:00 1997\n";
+  const std::vector<std::string> texts = {
+      a + "Received: from x\nSubject: q\n\n>From here\n>>From there\n> From not\n\n" +
+          "From b@x.org Mon Jan  6 11:00:00 1997\r\nSubject: crlf\r\n\r\nx" + nul +
+          "y\r\n>From z\r\n\r\n" + "From " + std::string(1200, 'j') +
+          "@x.org Mon Jan  6 12:00:00 1997\nSubject: long\n\n" + std::string(1500, '>') +
+          "From deep\n" + std::string(998, '>') + "From at the edge\n",
+      "Subject: first without\n" + a + "\nbody mail ann@y.org\n>From q\n\n" + a + a +
+          "Subject: two separators\n\nend without newline",
+      "\xef\xbb\xbf" + a + "Subject: marked\n\n>From m\n",
+  };
+  for (const std::string& text : texts) {
+    mailboxes.push_back(dir_.file("sent" + std::to_string(mailboxes.size())));
+    write_file(mailboxes.back(), text);
+  }
+  for (int raw : {1, 2})
+    for (int hide : {0, 1})
+      for (int mime : {0, 1})
+        for (unsigned workers : {1u, 3u}) {
+          settings.raw = raw;
+          settings.hideaddresses = hide;
+          settings.mime = mime;
+          for (const std::string& path : mailboxes) {
+            SCOPED_TRACE(path + ", raw " + std::to_string(raw) + ", hide " + std::to_string(hide) +
+                         ", mime " + std::to_string(mime) + ", workers " + std::to_string(workers));
+            settings.mbox = path;
+            reset_store();
+            read_mailbox(path, false, false, UINT64_MAX, workers);
+            std::string kept = sent_texts(false);
+            reset_store();
+            read_mailbox(path, false, false, 0, workers);
+            EXPECT_EQ(kept, sent_texts(true));
+          }
+        }
+}
+
 // A mailbox cut short after it was read no longer holds its messages: the
 // run ends instead of showing a body it does not have.
 TEST_F(BodyReread, MailboxCutShortEndsTheRun) {
