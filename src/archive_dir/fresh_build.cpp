@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "archive_dir/files.h"
+#include "archive_dir/leftover_folders.h"
 #include "archive_dir/shown_path.h"
 #include "settings/settings.h"
 
 namespace {
 
 constexpr std::string_view folder_mark = ".corvane-new-";
-constexpr int open_descriptors = 32;
 
 // The build going on: the archive's name as given, the new folder in the
 // same form (a trailing slash kept), and both without trailing slashes.
@@ -31,41 +31,9 @@ struct fresh_build_state {
 
 fresh_build_state fresh;
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-  ::remove(path);
-  return 0;
-}
-
-// Removes `path` and everything in it, as far as it can.
-void remove_tree(const std::string& path) {
-  ::nftw(path.c_str(), remove_entry, open_descriptors, FTW_DEPTH | FTW_PHYS);
-}
-
 // Removes the new folder of a run that ends on an error.
 void remove_new_folder() {
   if (fresh.active) remove_tree(fresh.folder_name);
-}
-
-// The number after the mark in `name` when `name` is a new folder made for
-// `base`; 0 otherwise.
-long builder_of(std::string_view name, const std::string& base) {
-  std::string prefix = "." + base + std::string(folder_mark);
-  if (!name.starts_with(prefix) || name.size() == prefix.size()) return 0;
-  long pid = 0;
-  for (char c : name.substr(prefix.size())) {
-    if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid;
-}
-
-// Removes the new folders of `base` left behind by runs that died.
-void remove_abandoned(const std::string& prefix, const std::string& base) {
-  for (const std::string& name : directory_names(prefix.empty() ? "." : prefix)) {
-    long pid = builder_of(name, base);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      remove_tree(prefix + name);
-  }
 }
 
 // True when `dir` is an empty folder of this user's on the file system of
@@ -95,9 +63,8 @@ std::string begin_fresh_build(const std::string& dir) {
   struct stat status;
   bool absent = ::lstat(name.c_str(), &status) != 0 && errno == ENOENT;
   if (!absent && !replaceable_empty_folder(status, name, parent)) return dir;
-  remove_abandoned(prefix, base);
-  std::string folder_name =
-      prefix + "." + base + std::string(folder_mark) + std::to_string(::getpid());
+  remove_abandoned(prefix, base, folder_mark);
+  std::string folder_name = own_folder_beside(prefix, base, folder_mark);
   if (!absent) {
     // The folder stands in for the empty one with its permission bits.
     if (::mkdir(folder_name.c_str(), 0700) != 0 ||

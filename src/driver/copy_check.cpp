@@ -31,7 +31,8 @@ void finish_normal_copy_check(const std::string& dir) {
 }
 
 void begin_update_copy_check(const std::string& dir) {
-  if (!wanted(dir)) return;
+  // A batch's check goes on across the runs that add its messages.
+  if (duplicate_check_begun() || !wanted(dir)) return;
   begin_duplicate_check(dir, settings.skipduplicates != 0, true);
   set_before_unlock(publish_update_record);
 }

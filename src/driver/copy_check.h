@@ -19,8 +19,9 @@ void begin_normal_copy_check(const std::string& dir);
 void finish_normal_copy_check(const std::string& dir);
 
 // Begins the check of an update run on the archive in `dir`, when it is
-// wanted; the record is written, with the messages the run added, before
-// the run lets go of the archive's lock.
+// wanted and no check goes on already (a batch's); the record is written,
+// with the messages the run added, before the run lets go of the
+// archive's lock.
 void begin_update_copy_check(const std::string& dir);
 
 #endif

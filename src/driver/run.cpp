@@ -10,6 +10,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/fresh_build.h"
 #include "dates/clock.h"
+#include "driver/batch_run.h"
 #include "driver/copy_check.h"
 #include "driver/options.h"
 #include "driver/recorded_settings.h"
@@ -159,7 +160,9 @@ int run_program(int argc, char** argv) {
     read_now();
     read_zone_name();
     read_current_year();
-    if (settings.increment != 0)
+    if (settings.increment != 0 && settings.append != 0)
+      run_batch(worker_count());
+    else if (settings.increment != 0)
       run_update(worker_count());
     else
       run_normal();

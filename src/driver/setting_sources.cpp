@@ -50,6 +50,7 @@ const setting_source sources[] = {
     {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme, nullptr, on_off},
     {"language", "CV_LANGUAGE", "cv_language", setting_kind::text, &rs::language},
     {"charset", "CV_CHARSET", "cv_charset", setting_kind::text, &rs::charset},
+    {"append", "CV_APPEND", "cv_append", setting_kind::decimal, nullptr, &rs::append, nullptr, on_off},
     {"skipduplicates", "CV_SKIPDUPLICATES", "cv_skipduplicates", setting_kind::decimal, nullptr,
      &rs::skipduplicates, nullptr, on_off},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},

@@ -47,7 +47,7 @@ struct setting_source {
 // mbox, archives, about, label, dir, defaultindex, progress, overwrite,
 // increment, reverse, showheaders, showhtml, thrdlevels, dirmode, filemode,
 // mime, attachlimit, feed, search, threads, noarchive, hideaddresses,
-// volume, datefields, raw, replyto, theme, language, charset,
+// volume, datefields, raw, replyto, theme, language, charset, append,
 // skipduplicates, configfile.
 std::span<const setting_source> setting_sources();
 

@@ -13,6 +13,7 @@ struct duplicate_check {
   std::string dir;
   bool skip = false;
   bool archived = false;
+  bool held = false;
   std::unique_ptr<message_sums> record;  // opened on the first question
   std::int32_t left_out = 0;
 
@@ -49,7 +50,13 @@ void begin_duplicate_check(const std::string& dir, bool skip, bool archived) {
 
 void end_duplicate_check() { check.reset(); }
 
-bool duplicate_check_on() { return check.has_value(); }
+bool duplicate_check_on() { return check.has_value() && !check->held; }
+
+bool duplicate_check_begun() { return check.has_value(); }
+
+void hold_duplicate_check(bool held) {
+  if (check) check->held = held;
+}
 
 bool leave_out_copy(std::string_view msgid, std::uint64_t body) {
   if (!check || msgid.empty()) return false;

@@ -45,8 +45,17 @@ void begin_duplicate_check(const std::string& dir, bool skip, bool archived);
 // Ends the check without writing anything.
 void end_duplicate_check();
 
-// Whether the reader is to take the body checksums of messages.
+// Whether the reader is to take the body checksums of messages: a check
+// goes on and is not held.
 bool duplicate_check_on();
+
+// Whether a check was begun and not ended, held or not.
+bool duplicate_check_begun();
+
+// While `held`, readers take no checksums and ask nothing (a batch asks
+// for its messages itself, before it adds them one by one); what was
+// noted stays.
+void hold_duplicate_check(bool held);
 
 // Whether the message with `msgid` and `body` is a copy to leave out;
 // when it is not, it is noted.

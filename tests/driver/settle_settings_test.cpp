@@ -303,6 +303,7 @@ TEST_F(SettleSettings, OwnSettingsAcceptTheirRangeAndRejectTheRest) {
       {"theme", {{"1", 1}}, {"on", "2"}, on_off},
       {"noarchive", {{"1", 1}}, {"no", "9"}, on_off},
       {"hideaddresses", {{"1", 1}}, {"y", "3"}, on_off},
+      {"append", {{"1", 1}, {"0", 0}}, {"yes", "2", "all"}, on_off},
       {"skipduplicates", {{"1", 1}}, {"on", "-1", "11"}, on_off},
       {"raw", {{"0", 0}, {"1", 1}, {"2", 2}}, {"3", "mboxrd", "-2"}, "0, 1 or 2."},
       {"threads", {{"0", 0}, {"1", 1}, {"1024", 1024}}, {"1025", "-1", "all", "99999999999"},

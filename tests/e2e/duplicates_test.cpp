@@ -50,16 +50,6 @@ std::map<std::string, std::string> pages_and_indexes(const volume_archive& archi
   return files;
 }
 
-// The names of the files that differ between two archives' files.
-std::string differing(const std::map<std::string, std::string>& expected,
-                      const std::map<std::string, std::string>& got) {
-  std::string names;
-  for (const auto& [name, text] : expected)
-    if (got.count(name) == 0 || got.at(name) != text) names += name + " ";
-  for (const auto& [name, text] : got)
-    if (expected.count(name) == 0) names += name + "(new) ";
-  return names;
-}
 
 }  // namespace
 
@@ -80,7 +70,7 @@ TEST(Duplicates, MailGivenTwiceLeavesTheArchiveAsTheFirstTime) {
       run_result again = archive.add(message);
       ASSERT_EQ(again.status, 0) << again.err;
     }
-    EXPECT_EQ(differing(once, archive.files()), "");
+    EXPECT_EQ(differing_files(once, archive.files()), "");
   }
 }
 
@@ -135,7 +125,7 @@ TEST(Duplicates, CopiesInOneMailboxAreArchivedOnce) {
     run_result run = twice.convert(work.file("twice.mbox"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Skipped 11 duplicate articles.\n"), std::string::npos) << run.out;
-    EXPECT_EQ(differing(pages_and_indexes(once), pages_and_indexes(twice)), "");
+    EXPECT_EQ(differing_files(pages_and_indexes(once), pages_and_indexes(twice)), "");
   }
 }
 
@@ -172,5 +162,5 @@ TEST(Duplicates, ADamagedRecordEndsTheRunAndChangesNothing) {
   EXPECT_EQ(update.err, "corvane: The record of the archive's messages \"" + archive.dir() +
                             "/sums.state\" is damaged; remove it, or rebuild the archive with -x.\n"
                             "corvane: type \"corvane -z\" for options.\n");
-  EXPECT_EQ(differing(before, archive.files()), "");
+  EXPECT_EQ(differing_files(before, archive.files()), "");
 }

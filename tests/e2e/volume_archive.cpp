@@ -42,3 +42,13 @@ std::map<std::string, std::string> volume_archive::files() const {
 bool is_state(const std::string& name) {
   return name.ends_with(".state") || name.ends_with(".map");
 }
+
+std::string differing_files(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& got) {
+  std::string names;
+  for (const auto& [name, text] : expected)
+    if (got.count(name) == 0 || got.at(name) != text) names += name + " ";
+  for (const auto& [name, text] : got)
+    if (expected.count(name) == 0) names += name + "(new) ";
+  return names;
+}

@@ -40,4 +40,10 @@ class volume_archive {
 // True for the files of an archive's state ("*.state", "*.map").
 bool is_state(const std::string& name);
 
+// The names of the files (as volume_archive::files gives them) that differ
+// between two archives, each followed by a blank; a file only in `got` is
+// named with "(new)". Empty when they are equal.
+std::string differing_files(const std::map<std::string, std::string>& expected,
+                            const std::map<std::string, std::string>& got);
+
 #endif
