@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view version_line = "corvane settings 1\n";
+constexpr std::string_view settings_first_line = "corvane settings 1\n";
 
 std::string checksum_line(std::size_t count, std::string_view text) {
   char line[64];
@@ -59,18 +59,19 @@ bool is_name(std::string_view name) {
 
 }  // namespace
 
-std::string settings_state_text(const std::vector<recorded_setting>& values) {
-  std::string text(version_line);
+std::string named_lines_text(std::string_view first_line, const std::vector<recorded_setting>& values) {
+  std::string text(first_line);
   for (const auto& [name, value] : values) text += name + " " + escaped(value) + "\n";
   return text + checksum_line(values.size(), text);
 }
 
-std::optional<std::vector<recorded_setting>> parse_settings_state(std::string_view text) {
-  if (!text.starts_with(version_line) || !text.ends_with('\n')) return std::nullopt;
+std::optional<std::vector<recorded_setting>> parse_named_lines(std::string_view first_line,
+                                                                std::string_view text) {
+  if (!text.starts_with(first_line) || !text.ends_with('\n')) return std::nullopt;
   std::size_t trailer = text.rfind('\n', text.size() - 2) + 1;
   std::string_view body = text.substr(0, trailer);
   std::vector<recorded_setting> values;
-  for (std::size_t at = version_line.size(); at < body.size();) {
+  for (std::size_t at = first_line.size(); at < body.size();) {
     std::size_t end = body.find('\n', at);
     std::string_view line = body.substr(at, end - at);
     at = end + 1;
@@ -80,9 +81,17 @@ std::optional<std::vector<recorded_setting>> parse_settings_state(std::string_vi
     if (!value) return std::nullopt;
     values.emplace_back(std::string(line.substr(0, blank)), std::move(*value));
   }
-  if (trailer < version_line.size() || text.substr(trailer) != checksum_line(values.size(), body))
+  if (trailer < first_line.size() || text.substr(trailer) != checksum_line(values.size(), body))
     return std::nullopt;
   return values;
+}
+
+std::string settings_state_text(const std::vector<recorded_setting>& values) {
+  return named_lines_text(settings_first_line, values);
+}
+
+std::optional<std::vector<recorded_setting>> parse_settings_state(std::string_view text) {
+  return parse_named_lines(settings_first_line, text);
 }
 
 settings_record load_settings_state(const std::string& dir, std::vector<recorded_setting>& values) {

@@ -23,6 +23,13 @@ constexpr std::string_view settings_state_name = "settings.state";
 // One recorded setting: its name and its value as text.
 using recorded_setting = std::pair<std::string, std::string>;
 
+// The text of a state file of that form whose first line is `first_line`
+// (ending in a newline), and the values of such a text (nullopt when it is
+// damaged or has another first line).
+std::string named_lines_text(std::string_view first_line, const std::vector<recorded_setting>& values);
+std::optional<std::vector<recorded_setting>> parse_named_lines(std::string_view first_line,
+                                                                std::string_view text);
+
 // The text of the record of `values`.
 // REQUIRES: every name is one or more lower-case letters.
 std::string settings_state_text(const std::vector<recorded_setting>& values);

@@ -111,6 +111,18 @@ void check_theme_settings() {
                             settings.charset.c_str()));
 }
 
+// The messages to remove, named in a form they can be found by, and only
+// for an update run.
+void check_remove_setting() {
+  if (settings.remove == "NONE") return;
+  std::string bad;
+  if (!read_removal_items(settings.remove, bad))
+    fatal_error(format_text("The remove setting names \"%s\", which is neither a Message-ID nor a "
+                            "page number.",
+                            bad.c_str()));
+  if (settings.increment == 0) fatal_error("The remove setting takes effect in an update run (-u).");
+}
+
 }  // namespace
 
 void settle_settings(int argc, char** argv) {
@@ -132,4 +144,5 @@ void settle_settings(int argc, char** argv) {
                             "received joined by colons.",
                             settings.datefields.c_str()));
   check_theme_settings();
+  check_remove_setting();
 }

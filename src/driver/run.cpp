@@ -14,6 +14,7 @@
 #include "driver/copy_check.h"
 #include "driver/options.h"
 #include "driver/recorded_settings.h"
+#include "driver/removal_runs.h"
 #include "driver/update_run.h"
 #include "driver/volume_layout.h"
 #include "driver/volume_runs.h"
@@ -25,6 +26,7 @@
 #include "page_format/themed_frame.h"
 #include "pages/article_writer.h"
 #include "raw/thread_mailboxes.h"
+#include "removal/removed_files.h"
 #include "search/search_index.h"
 #include "search/search_page.h"
 #include "settings/settings.h"
@@ -91,6 +93,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
 // The archive of a normal run, written into settings.dir.
 void write_normal_archive(const std::optional<volume_catalog>& old) {
   make_archive_dir(settings.dir);
+  delete_files_of_removed(settings.dir);
   bool raw = settings.raw != 0;
   thread_map threads;
   if (raw) threads = threads_of_store();
@@ -139,6 +142,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
 
 void run_normal() {
   begin_normal_copy_check(settings.dir);
+  keep_recorded_removals(settings.dir);
   read_mailbox(settings.mbox, settings.read_stdin, false, default_bodies_in_file_from,
                worker_count());
   std::optional<volume_catalog> old = check_volume_setting(settings.dir, false);

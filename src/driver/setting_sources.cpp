@@ -53,6 +53,7 @@ const setting_source sources[] = {
     {"append", "CV_APPEND", "cv_append", setting_kind::decimal, nullptr, &rs::append, nullptr, on_off},
     {"skipduplicates", "CV_SKIPDUPLICATES", "cv_skipduplicates", setting_kind::decimal, nullptr,
      &rs::skipduplicates, nullptr, on_off},
+    {"remove", "CV_REMOVE", "cv_remove", setting_kind::text, &rs::remove},
     {"configfile", "CV_CONFIGFILE", nullptr, setting_kind::text, &rs::configfile},
 };
 

@@ -4,6 +4,7 @@
 #include "archive_dir/files.h"
 #include "driver/copy_check.h"
 #include "driver/recorded_settings.h"
+#include "driver/removal_runs.h"
 #include "driver/update_folder.h"
 #include "feed/feed_writer.h"
 #include "mailbox/reader.h"
@@ -69,8 +70,13 @@ void update_archive(unsigned workers) {
 }  // namespace
 
 void run_update(unsigned workers) {
+  if (removes_messages()) {
+    run_removal(workers);
+    return;
+  }
   bool starts_archive = check_update_folder(settings.dir);
   begin_update_copy_check(settings.dir);
+  keep_recorded_removals(settings.dir);
   update_archive(workers);
   // An archive that deliveries start remembers their settings too.
   if (starts_archive && holds_archive(settings.dir)) record_settings(settings.dir);

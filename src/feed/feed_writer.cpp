@@ -14,6 +14,7 @@
 #include "page_format/escape.h"
 #include "pages/shown_text.h"
 #include "settings/settings.h"
+#include "store/removed_messages.h"
 #include "store/store.h"
 
 namespace {
@@ -138,6 +139,9 @@ void write_feed(const std::string& dir, const std::string& label, std::int32_t f
   for (std::size_t i = 0; i < count; ++i) {
     const sort_node& node = *newest_first[i];
     const message_entry* message = fetch_message(node.number);
+    // A message removed on request keeps its place among the newest but
+    // has no entry.
+    if (is_removed(message->fields)) continue;
     std::string entry = entry_id(message->fields.msgid, node.number, id);
     if (!ids_taken.insert(entry).second) entry = entry_id("", node.number, id);
     std::string summary;

@@ -39,7 +39,9 @@ constexpr std::size_t max_summary_lines = 6;
 constexpr std::size_t max_summary_bytes = 500;
 std::string body_summary(const message_entry& message);
 
-// Writes the feed of the store into `dir` and publishes it whole. Messages
+// Writes the feed of the store into `dir` and publishes it whole: an entry
+// for each of the newest max_feed_entries messages but those removed on
+// request. Messages
 // numbered below `first_with_body` take their summaries from the feed that
 // is there (none when it is missing or holds no entry for them); the others
 // from their bodies. `label` names the feed.

@@ -16,6 +16,7 @@
 #include "mailbox/reply_values_seen.h"
 #include "mailbox/sent_text.h"
 #include "settings/settings.h"
+#include "store/removed_messages.h"
 
 namespace {
 
@@ -393,9 +394,12 @@ void read_all(line_source& input, mailbox_reader& reader) {
 
 void store_message(std::int32_t number, read_message& message) {
   insert_message(number, std::move(message.fields), message.body);
+  const message_fields& stored = fetch_message(number)->fields;
+  insert_sorted_all(number, strip_reply_prefix(stored.subject));
+  // Of a message removed on request nothing but its fields is kept.
+  if (is_removed(stored)) return;
   if (message.input_length != 0)
     note_message_input(number, message.input_start, message.input_length);
-  insert_sorted_all(number, strip_reply_prefix(fetch_message(number)->fields.subject));
   if (settings.raw != 0)
     keep_raw_message(number, message.separator, message.raw_text, message.input_length != 0);
   if (!message.reply_msgid.empty() || !message.reply_subject.empty())

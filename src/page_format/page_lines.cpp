@@ -4,6 +4,7 @@
 #include "page_format/escape.h"
 #include "page_format/themed_frame.h"
 #include "settings/settings.h"
+#include "store/removed_messages.h"
 #include "store/store.h"
 
 void append_link_line(std::string& out, std::string_view label, std::int32_t target) {
@@ -26,6 +27,12 @@ void append_link_line(std::string& out, std::string_view label, std::int32_t tar
   out += ":</b> <a href=\"";
   out += page_name(target);
   out += "\">";
+  // A removed message is named by the removed form alone.
+  if (name == removed_text && subject == removed_text) {
+    out += removed_text;
+    out += "</a>\n";
+    return;
+  }
   append_escaped_html(out, name);
   out += ": \"";
   append_escaped_html(out, subject);

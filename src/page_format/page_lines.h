@@ -11,7 +11,8 @@
 // Appends one link line of a navigation block to `out`, with the name and
 // subject of message `target` escaped:
 //   <li> <b>Reply:</b> <a href="0007.html">name: "subject"</a>
-// A number without a message gives the link without text.
+// A number without a message gives the link without text; a removed
+// message (name and subject removed_text) the text "(removed)" alone.
 void append_link_line(std::string& out, std::string_view label, std::int32_t target);
 
 // The same line with the target's name and subject given.

@@ -21,6 +21,7 @@
 #include "pages/reply_link.h"
 #include "pages/shown_text.h"
 #include "settings/settings.h"
+#include "store/removed_messages.h"
 #include "volumes/volume_folder.h"
 #include "archive_dir/shown_path.h"
 
@@ -31,6 +32,30 @@ constexpr std::int32_t progress_step = 5;
 
 void append_link(std::string& out, std::string_view label, const navigation_link& link) {
   append_link_line(out, label, link.number, link.name, link.subject);
+}
+
+// What a removed message's page says in place of its heading, and of its
+// body.
+constexpr std::string_view removed_heading = "Message removed";
+constexpr std::string_view removed_notice = "This message was removed from the archive.";
+
+// The heading of a removed message's page: no sender, no date.
+void append_removed_heading(std::string& out, bool theme) {
+  if (theme) out += "<header>\n";
+  out += "<h1>";
+  out += removed_heading;
+  out += theme ? "</h1>\n</header>\n" : "</h1>\n<p>\n";
+}
+
+// The body of a removed message's page, between the body comments.
+void append_removed_body(std::string& out) {
+  out += "<hr>\n";
+  write_comment(out, "body", "start");
+  out += "<p>";
+  out += removed_notice;
+  out += "</p>\n";
+  write_comment(out, "body", "end");
+  out += "<hr>\n";
 }
 
 std::string navigation_block(const navigation_links& links) {
@@ -142,6 +167,8 @@ void append_index_links(std::string& out, std::int32_t n, const std::string& fol
 // ask for them.
 void append_mail_lines(std::string& out, const message_entry& message, const thread_map* threads,
                        std::vector<page_file>* files) {
+  // A removed message is kept as sent nowhere, and is answered by no one.
+  if (is_removed(message.fields)) return;
   if (settings.raw != 0) {
     std::int32_t first = threads != nullptr ? threads->first_of(message.number) : -1;
     append_saved_links_line(out, message.number, first);
@@ -159,6 +186,11 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
 void append_article_start(std::string& out, const message_entry& message, const mime_body* body,
                           const std::string& title) {
   const message_fields& fields = message.fields;
+  if (is_removed(fields)) {
+    append_themed_start(out, {declared_charset(), title, std::string(removed_notice), "", "",
+                              "article", "message", "Skip to the message"});
+    return;
+  }
   std::string text;
   auto take = [&text](std::string_view line, bool quoted) {
     if (quoted || text.size() > max_description) return;
@@ -271,6 +303,7 @@ std::string article_page(const message_entry& message, const std::string& label,
   const message_fields& fields = message.fields;
   bool mime = settings.mime != 0;
   bool theme = themed();
+  bool removed = is_removed(fields);
   std::string out;
   out.reserve(page_size_guess(message));
   if (mime) out += byte_order_mark;
@@ -278,20 +311,24 @@ std::string article_page(const message_entry& message, const std::string& label,
   std::string title = label + ": " + escape_html(fields.subject);
   // Read once: the themed page's description is made of it too.
   std::optional<mime_body> body;
-  if (mime) body = read_page_mime_body(message);
+  if (mime && !removed) body = read_page_mime_body(message);
   if (theme)
     append_article_start(out, message, body ? &*body : nullptr, title);
   else
     out += "<title>" + title + "</title>\n";
-  if (theme) out += "<header>\n";
-  out += "<h1>";
-  append_escaped_html(out, fields.subject);
-  out += "</h1>\n";
-  if (theme) out += "<p class=\"from\">";
-  append_sender_line(out, fields);
-  out += "<i>";
-  append_escaped_html(out, fields.date);
-  out += theme ? "</i></p>\n</header>\n" : "</i>\n<p>\n";
+  if (removed) {
+    append_removed_heading(out, theme);
+  } else {
+    if (theme) out += "<header>\n";
+    out += "<h1>";
+    append_escaped_html(out, fields.subject);
+    out += "</h1>\n";
+    if (theme) out += "<p class=\"from\">";
+    append_sender_line(out, fields);
+    out += "<i>";
+    append_escaped_html(out, fields.date);
+    out += theme ? "</i></p>\n</header>\n" : "</i>\n<p>\n";
+  }
   if (theme) append_nav_start(out, "Messages near this one");
   out += "<ul>\n";
   append_index_links(out, message.number, volume_folder_of(fields));
@@ -303,7 +340,9 @@ std::string article_page(const message_entry& message, const std::string& label,
   out += "</ul>\n";
   if (theme && settings.search != 0) append_search_field(out, "");
   if (theme) out += "</nav>\n<main id=\"message\">\n";
-  if (mime) {
+  if (removed) {
+    append_removed_body(out);
+  } else if (mime) {
     std::vector<page_file> unused;
     write_mime_body(out, message, std::move(*body), files != nullptr ? *files : unused);
   } else {

@@ -1,5 +1,7 @@
 #include "raw/separator_files.h"
 
+#include <optional>
+
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
@@ -57,6 +59,18 @@ void set_separator(const std::string& dir, std::int32_t n, std::string_view sepa
   std::string text;
   for (std::size_t i = 0; i < place; ++i) text += i < lines.size() && lines[i].ends_with('\n') ? lines[i] : "\n";
   text += separator;
+  publish_file(path, text);
+}
+
+void forget_separator(const std::string& dir, std::int32_t n) {
+  std::string path = path_in_dir(dir, separator_file_name(n));
+  std::optional<std::string> old_text = read_whole_file(path);
+  if (!old_text) return;
+  std::vector<std::string_view> lines = lines_of(*old_text);
+  std::size_t place = static_cast<std::size_t>(n % separators_per_file);
+  if (place >= lines.size() || lines[place] == "\n") return;
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += i == place ? std::string_view("\n") : lines[i];
   publish_file(path, text);
 }
 

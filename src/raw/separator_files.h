@@ -43,6 +43,11 @@ void write_separator_files(const std::string& dir, std::int32_t last, std::set<s
 // holds no other.
 void set_separator(const std::string& dir, std::int32_t n, std::string_view separator);
 
+// Makes message n's line in its separator file empty (not known), every
+// other line staying as it is. Nothing happens when the file or the line is
+// missing.
+void forget_separator(const std::string& dir, std::int32_t n);
+
 // The separator lines of an archive, read file by file as they are asked
 // for.
 class separator_reader {

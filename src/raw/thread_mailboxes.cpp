@@ -99,3 +99,11 @@ void update_thread_mailboxes(const std::string& dir, const thread_map& before, c
     if (after.members(first).empty()) ::unlink(path_in_dir(dir, thread_mailbox_name(first)).c_str());
   }
 }
+
+void drop_from_thread_mailbox(const std::string& dir, const thread_map& threads, std::int32_t n) {
+  forget_separator(dir, n);
+  std::int32_t first = threads.first_of(n);
+  if (first == -1) return;
+  saved_messages messages(dir);
+  write_thread_mailbox(dir, first, threads.members(first), messages);
+}

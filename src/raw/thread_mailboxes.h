@@ -68,4 +68,9 @@ void write_thread_mailboxes(const std::string& dir, const thread_map& threads);
 void update_thread_mailboxes(const std::string& dir, const thread_map& before, const thread_map& after,
                              std::int32_t n);
 
+// A run that removed message n, whose saved message file is gone: forgets
+// its separator line and writes the mailbox of its thread in `threads`
+// again, without it.
+void drop_from_thread_mailbox(const std::string& dir, const thread_map& threads, std::int32_t n);
+
 #endif

@@ -18,6 +18,7 @@
 #include "search/term_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
+#include "store/removed_messages.h"
 #include "store/store.h"
 
 namespace {
@@ -29,19 +30,13 @@ using term_postings = std::map<std::string, std::vector<std::int32_t>>;
 
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, search_folder); }
 
-// The date number of every message by number, as the date index sorts it.
-std::vector<std::int64_t> seconds_by_number() {
-  std::vector<std::int64_t> seconds(static_cast<std::size_t>(store.last_message_number + 1), 0);
-  for (const sort_node* node : date_order(false))
-    seconds[static_cast<std::size_t>(node->number)] = node->seconds;
-  return seconds;
-}
-
 // Calls `add` for every term of a message, repeats included: its words,
 // each word of its subject and sender also as a field term, its id term
 // and every_message_term.
 void for_each_message_word(const message_entry& message,
                            const std::function<void(const std::string&)>& add) {
+  // A message removed on request is found by nothing.
+  if (is_removed(message.fields)) return;
   std::string term;
   auto field = [&add, &term](std::string_view prefix) {
     return [&add, &term, prefix](const std::string& word) {
@@ -120,6 +115,15 @@ std::set<std::string> read_word_list(const std::string& dir, const std::string& 
   return terms;
 }
 
+}  // namespace
+
+std::vector<std::int64_t> seconds_by_number() {
+  std::vector<std::int64_t> seconds(static_cast<std::size_t>(store.last_message_number + 1), 0);
+  for (const sort_node* node : date_order(false))
+    seconds[static_cast<std::size_t>(node->number)] = node->seconds;
+  return seconds;
+}
+
 void write_chunk(const std::string& dir, std::int32_t chunk) {
   std::vector<std::string> rows;
   for (std::int32_t n = chunk * messages_per_chunk; n < (chunk + 1) * messages_per_chunk; ++n) {
@@ -138,6 +142,8 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
   }
   write_part(dir, chunk_part(chunk), rows);
 }
+
+namespace {
 
 // The files of a bucket of a fresh index: its terms' pages, then the
 // bucket's rows, named as in the search folder. Sorts the terms' lists.

@@ -61,6 +61,13 @@ constexpr std::int32_t messages_per_chunk = 50;
 // a page of those that are (about 12 KB of the commonest word).
 constexpr std::size_t postings_per_page = 1000;
 
+// The date number of every message of the store by number, as the date
+// index sorts them: what postings are ordered by.
+std::vector<std::int64_t> seconds_by_number();
+
+// Writes the rows file "m-<chunk>.js" of the store's messages.
+void write_chunk(const std::string& dir, std::int32_t chunk);
+
 // Makes the search folder in `dir` as make_archive_dir makes a directory
 // (settings.dirmode, its progress line, its failures).
 void make_search_folder(const std::string& dir);

@@ -42,13 +42,13 @@ void place_parts(const std::string& term, std::vector<std::vector<std::int32_t>>
   }
 }
 
+}  // namespace
+
 std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
                                         std::int32_t head) {
   std::vector<std::string> fields = read_term_rows(dir, page_part(term, head))[term];
   return fields.empty() ? std::vector<std::int32_t>{} : decode_postings(fields[0]);
 }
-
-}  // namespace
 
 std::vector<std::string> row_fields(const term_row& row, const std::vector<std::int64_t>& seconds) {
   std::vector<std::string> fields = {postings_text(row.newest, seconds)};

@@ -44,6 +44,11 @@ struct page_writes {
   void add_files(std::vector<page_file>& files) const;
 };
 
+// The postings of `term` in its page that message `head` starts, in
+// `dir`'s search folder; none when the page is missing.
+std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
+                                        std::int32_t head);
+
 // The row of `term` for its whole newest-first `list`, its pages given to
 // `pages`.
 term_row cut_term(const std::string& term, const std::vector<std::int32_t>& list,

@@ -119,3 +119,50 @@ std::optional<std::vector<date_source>> read_date_sources(std::string_view text)
     rest.remove_prefix(colon + 1);
   }
 }
+
+namespace {
+
+bool separates_items(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+// The item of a remove text, or nullopt when it is neither a page number
+// nor an id.
+std::optional<removal_item> read_removal_item(std::string_view word) {
+  constexpr std::int32_t highest_page = 2147483646;
+  removal_item item;
+  if (word.find_first_not_of("0123456789") == std::string_view::npos) {
+    std::optional<int> number = read_bounded(word, 0, highest_page);
+    if (!number) return std::nullopt;
+    item.by_number = true;
+    item.number = *number;
+    return item;
+  }
+  if (word.front() == '<' && word.back() == '>' && word.size() >= 2)
+    word = word.substr(1, word.size() - 2);
+  if (word.empty() || word.find_first_of("<>") != std::string_view::npos) return std::nullopt;
+  item.id = std::string(word);
+  return item;
+}
+
+}  // namespace
+
+std::optional<std::vector<removal_item>> read_removal_items(std::string_view text, std::string& bad) {
+  std::vector<removal_item> items;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (separates_items(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && !separates_items(text[end])) ++end;
+    std::string_view word = text.substr(at, end - at);
+    std::optional<removal_item> item = read_removal_item(word);
+    if (!item) {
+      bad = std::string(word);
+      return std::nullopt;
+    }
+    items.push_back(std::move(*item));
+    at = end;
+  }
+  return items;
+}

@@ -4,6 +4,7 @@
 #ifndef CORVANE_SETTINGS_SETTING_VALUES_H
 #define CORVANE_SETTINGS_SETTING_VALUES_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,22 @@ enum class date_source { separator, date, received };
 // "date:separator" -> {date, separator}; "received" -> {received};
 // "", "date:", "Date", "date,received" -> nullopt.
 std::optional<std::vector<date_source>> read_date_sources(std::string_view text);
+
+// One message a remove list names: a page number, or a Message-ID
+// without its angle brackets.
+struct removal_item {
+  bool by_number = false;
+  std::int32_t number = 0;
+  std::string id;
+};
+
+// The messages a remove text names: items separated by blanks (spaces,
+// tabs, line ends) or commas; digits alone are a page number, anything
+// else a Message-ID, with or without one pair of angle brackets around
+// it. Gives nullopt and sets `bad` to the first item that is neither (a
+// bracket inside an id or alone, "<>", a number too big for a page).
+// Examples: "12, <a@b> c@d" -> {12}, {"a@b"}, {"c@d"}; " , " -> {};
+// "<a@b" -> nullopt with bad "<a@b".
+std::optional<std::vector<removal_item>> read_removal_items(std::string_view text, std::string& bad);
 
 #endif

@@ -61,6 +61,7 @@ struct run_settings {
   std::string charset = "NONE";       // CV_CHARSET, cv_charset: what themed pages declare with mime 0
   int append = 0;                     // CV_APPEND, cv_append: 1 adds every message of an update run's input
   int skipduplicates = 0;             // CV_SKIPDUPLICATES, cv_skipduplicates: 1 leaves out copies
+  std::string remove = "NONE";        // CV_REMOVE, cv_remove: ids and page numbers to remove (-u)
   std::string configfile = "~/.cvrc"; // CV_CONFIGFILE, -c
   bool read_stdin = false;            // on when CV_MBOX is "NONE"; -i
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "store/removed_messages.h"
 #include "store/store.h"
 #include "store/store_state.h"
 
@@ -19,6 +20,8 @@ store_state& store_indexes() {
 void insert_message(std::int32_t number, message_fields fields, message_body body) {
   store_state& s = store_indexes();
   assert(number == static_cast<std::int32_t>(s.messages.size()));
+  // A message removed on request enters without its sender and subject.
+  if (!removals.empty() && removals.names(number, fields)) mark_removed(fields);
   s.messages.push_back(message_entry{number, std::move(fields), body});
   // Views of the entry's own fields: the entry never moves.
   const message_fields& f = s.messages.back().fields;

@@ -1,0 +1,101 @@
+#include "removal/flat_removal.h"
+
+#include <map>
+#include <set>
+
+#include "archive_dir/files.h"
+#include "archive_dir/output_file.h"
+#include "archive_dir/page_names.h"
+#include "archive_dir/removal_state.h"
+#include "feed/feed_writer.h"
+#include "indexes/indexes.h"
+#include "pages/article_writer.h"
+#include "raw/thread_mailboxes.h"
+#include "removal/removal_targets.h"
+#include "removal/removed_files.h"
+#include "search/search_index.h"
+#include "search/search_removal.h"
+#include "settings/settings.h"
+#include "store/removed_messages.h"
+#include "store/store.h"
+#include "store/thread_map.h"
+#include "update/archive_reader.h"
+#include "update/header_state.h"
+
+namespace {
+
+// The pages that link to message n in their navigation, as the store's
+// threads give them.
+std::vector<std::int32_t> pages_linking_to_message(std::int32_t n) {
+  std::set<std::int32_t> pages = {n - 1, n + 1, before_in_thread(n)};
+  const message_entry* message = fetch_message(n);
+  if (message != nullptr && !message->fields.inreplyto.empty()) {
+    bool maybe = false;
+    pages.insert(find_message(message->fields.inreplyto, maybe));
+  }
+  for (const reply_link& reply : replies_of(n)) pages.insert(reply.frommsgnum);
+  pages.erase(n);
+  std::vector<std::int32_t> out;
+  for (std::int32_t m : pages)
+    if (m >= 0 && fetch_message(m) != nullptr) out.push_back(m);
+  return out;
+}
+
+// Reads the fields of every page back into a fresh store; gives the pages'
+// identities.
+std::vector<file_identity> read_archive(const std::string& dir, unsigned workers) {
+  reset_store();
+  std::vector<file_identity> pages = read_old_headers(dir, header_state::load(dir), workers);
+  store.last_message_number = static_cast<std::int32_t>(pages.size()) - 1;
+  build_threads(settings.reverse != 0);
+  return pages;
+}
+
+// Adds the record's new entries to the archive's record.
+void record_removals(const std::string& dir, const removal_record& added) {
+  removal_record record = load_removal_state(dir);
+  record.ids.insert(added.ids.begin(), added.ids.end());
+  record.checksums.insert(added.checksums.begin(), added.checksums.end());
+  publish_removal_state(dir, record);
+}
+
+}  // namespace
+
+void remove_from_flat_archive(const std::vector<removal_item>& items, unsigned workers) {
+  const std::string& dir = settings.dir;
+  read_archive(dir, workers);
+  removal_targets targets = find_stored_targets(items, dir);
+  // What links to each message, and which of its files its page names, as
+  // the archive stands.
+  std::map<std::int32_t, std::vector<std::int32_t>> linking;
+  std::map<std::int32_t, std::vector<std::string>> files;
+  for (std::int32_t n : targets.numbers) {
+    linking[n] = pages_linking_to_message(n);
+    std::string page = read_whole_file(path_in_dir(dir, page_name(n))).value_or("");
+    files[n] = files_linked_from(page, n);
+    files[n].push_back(saved_message_name(n));
+  }
+  // Recorded first: whatever happens next, no later run brings them back.
+  record_removals(dir, targets.record);
+  // The archive again, the messages marked removed as they enter.
+  removals.numbers = targets.numbers;
+  std::vector<file_identity> old_pages = read_archive(dir, workers);
+  bool raw = settings.raw != 0;
+  thread_map threads;
+  if (raw) threads = threads_of_store();
+  for (std::int32_t n : targets.numbers) {
+    publish_file(path_in_dir(dir, page_name(n)),
+                 article_page(*fetch_message(n), settings.label, nullptr, raw ? &threads : nullptr));
+    delete_files_of(dir, files[n], n);
+    relabel_links_to(dir, linking[n], n);
+  }
+  write_indexes(dir, settings.label, settings.archives, settings.about, workers);
+  if (settings.feed != 0) write_feed(dir, settings.label, store.last_message_number + 1);
+  if (settings.search != 0) remove_from_search_index(dir, targets.numbers, postings_per_page);
+  if (raw)
+    for (std::int32_t n : targets.numbers) drop_from_thread_mailbox(dir, threads, n);
+  // The pages changed have other identities now and are read next time.
+  header_state_writer state(dir);
+  state.add_stored(old_pages);
+  state.publish();
+}
