@@ -61,7 +61,7 @@ removal_record load_removal_state(const std::string& dir) {
   if (text) record = parse_removal_state(*text);
   if (!record)
     fatal_error(format_text("The record of removed messages of archive \"%s\" (removed.state) is "
-                            "damaged; restore it from a backup.",
+                            "damaged; restore it, or delete it and remove the messages again.",
                             dir.c_str()));
   return *record;
 }
