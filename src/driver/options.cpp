@@ -121,6 +121,8 @@ void check_remove_setting() {
                             "page number.",
                             bad.c_str()));
   if (settings.increment == 0) fatal_error("The remove setting takes effect in an update run (-u).");
+  if (settings.append != 0)
+    fatal_error("The remove and append settings do not go together; remove messages in a run of its own.");
 }
 
 }  // namespace
