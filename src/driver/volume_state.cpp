@@ -24,7 +24,8 @@ std::map<std::string, std::vector<std::int32_t>> stored_volumes() {
   return volumes;
 }
 
-// The parent the store's threading gives message n, or -1.
+}  // namespace
+
 std::int32_t stored_parent(std::int32_t n, bool& maybe) {
   const std::vector<reply_link>& replies = reply_list();
   auto at = std::lower_bound(replies.begin(), replies.end(), n, [](const reply_link& r, std::int32_t v) {
@@ -33,8 +34,6 @@ std::int32_t stored_parent(std::int32_t n, bool& maybe) {
   maybe = at != replies.end() && at->frommsgnum == n && at->maybereply;
   return at != replies.end() && at->frommsgnum == n ? at->msgnum : -1;
 }
-
-}  // namespace
 
 volume_catalog write_volumes_from_store(const std::vector<file_identity>& identities,
                                         bool with_indexes, unsigned workers) {

@@ -23,6 +23,10 @@
 volume_catalog write_volumes_from_store(const std::vector<file_identity>& identities,
                                         bool with_indexes, unsigned workers);
 
+// The parent the store's threading gives message n, or -1; `maybe` when
+// it was found by subject only.
+std::int32_t stored_parent(std::int32_t n, bool& maybe);
+
 // Makes the tables, map and catalog of a volume archive anew from its pages,
 // when they are missing or damaged. The indexes stay as they are.
 volume_catalog rebuild_volume_state(unsigned workers);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string fixture = std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/removal/input.mbox";
 
-// Every feature an archive without volumes can have.
+// Every feature but volumes, which the cases set.
 const std::map<std::string, std::string> every_feature{
     {"CV_MIME", "1"}, {"CV_THEME", "1"}, {"CV_SEARCH", "1"}, {"CV_FEED", "1"},
     {"CV_RAW", "1"},  {"CV_REPLYTO", "kiln-users@lists.example.org"}};
@@ -58,11 +58,14 @@ std::string first_different_file(const std::map<std::string, std::string>& a,
   return "";
 }
 
-class Removal : public testing::Test {
+// Each case runs on an archive without volumes and on one in monthly
+// volumes, where the reply to the removed message lies in the next month.
+class Removal : public testing::TestWithParam<std::string> {
  protected:
   std::map<std::string, std::string> env(const std::map<std::string, std::string>& extra = {}) const {
     std::map<std::string, std::string> out = quiet_environment(home_.path());
     for (const auto& [name, value] : every_feature) out[name] = value;
+    out["CV_VOLUME"] = GetParam();
     for (const auto& [name, value] : extra) out[name] = value;
     return out;
   }
@@ -95,20 +98,26 @@ class Removal : public testing::Test {
   scoped_temp_dir work_;
 };
 
-TEST_F(Removal, NothingOfTheMessageIsLeftAndEveryLinkHolds) {
+TEST_P(Removal, NothingOfTheMessageIsLeftAndEveryLinkHolds) {
   std::string dir = removed_archive("a", "<phone@private.example>");
   for (const auto& [name, text] : tree(dir, true))
     for (const std::string& gone : removed_texts)
       EXPECT_EQ(text.find(gone), std::string::npos) << name << " holds \"" << gone << "\"";
   EXPECT_EQ(broken_links(dir), std::vector<std::string>{});
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_directory() && file_exists(entry.path().string() + "/index.html")) {
+      EXPECT_EQ(broken_links(entry.path().string()), std::vector<std::string>{}) << entry.path();
+    }
+  }
   EXPECT_FALSE(file_exists(dir + "/0001.txt"));
   EXPECT_FALSE(file_exists(dir + "/0001-1.txt"));
   std::string page = read_file(dir + "/0001.html");
   EXPECT_NE(page.find("<h1>Message removed</h1>"), std::string::npos);
   EXPECT_NE(page.find("This message was removed from the archive."), std::string::npos);
   // Its place in the thread stays: the reply to it is still listed under it.
-  std::string threads = read_file(dir + "/thread.html");
-  std::size_t removed_row = threads.find("<li id=\"1\"><a href=\"0001.html\">(removed)</a> (removed)");
+  std::string threads = read_file(dir + (GetParam() == "0" ? "/thread.html" : "/2020-03/thread.html"));
+  std::string up = GetParam() == "0" ? "" : "../";
+  std::size_t removed_row = threads.find("<li id=\"1\"><a href=\"" + up + "0001.html\">(removed)</a> (removed)");
   ASSERT_NE(removed_row, std::string::npos) << threads;
   EXPECT_LT(threads.find("<li id=\"0\">"), removed_row);
   EXPECT_GT(threads.find("<li id=\"2\">"), removed_row);
@@ -117,13 +126,13 @@ TEST_F(Removal, NothingOfTheMessageIsLeftAndEveryLinkHolds) {
   EXPECT_EQ(read_file(dir + "/removed.state").find("id phone@private.example\n"), 18u);
 }
 
-TEST_F(Removal, ByNumberAndByIdGiveTheSameArchive) {
+TEST_P(Removal, ByNumberAndByIdGiveTheSameArchive) {
   std::string by_id = removed_archive("by-id", "phone@private.example");
   std::string by_number = removed_archive("by-number", " 1 ,");
   EXPECT_EQ(first_different_file(tree(by_id), tree(by_number)), "");
 }
 
-TEST_F(Removal, AnItemTheArchiveDoesNotHoldFailsAndChangesNoByte) {
+TEST_P(Removal, AnItemTheArchiveDoesNotHoldFailsAndChangesNoByte) {
   std::string dir = work_.file("a");
   ASSERT_EQ(normal(fixture, dir).status, 0);
   std::map<std::string, std::string> before = tree(dir, true);
@@ -147,7 +156,7 @@ TEST_F(Removal, AnItemTheArchiveDoesNotHoldFailsAndChangesNoByte) {
   EXPECT_EQ(first_different_file(before, tree(dir, true)), "");
 }
 
-TEST_F(Removal, ARebuildWithOverwriteKeepsItRemoved) {
+TEST_P(Removal, ARebuildWithOverwriteKeepsItRemoved) {
   std::string removed = removed_archive("a", "phone@private.example");
   std::string rebuilt = work_.file("b");
   fs::copy(removed, rebuilt, fs::copy_options::recursive);
@@ -156,7 +165,7 @@ TEST_F(Removal, ARebuildWithOverwriteKeepsItRemoved) {
   EXPECT_EQ(first_different_file(tree(removed), tree(rebuilt)), "");
 }
 
-TEST_F(Removal, DeliveriesAfterTheRemovalGiveTheArchiveOfANormalRun) {
+TEST_P(Removal, DeliveriesAfterTheRemovalGiveTheArchiveOfANormalRun) {
   std::vector<std::string> messages = split_messages(read_file(fixture));
   std::string delivered = work_.file("delivered");
   for (std::size_t k = 0; k < 3; ++k) ASSERT_EQ(deliver(delivered, messages[k]).status, 0);
@@ -171,9 +180,19 @@ TEST_F(Removal, DeliveriesAfterTheRemovalGiveTheArchiveOfANormalRun) {
   run_result run = normal(work_.file("whole.mbox"), built);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(first_different_file(tree(delivered), tree(built)), "");
+  // A batch after the removal keeps it removed as well.
+  std::string batched = work_.file("batched");
+  for (std::size_t k = 0; k < 3; ++k) ASSERT_EQ(deliver(batched, messages[k]).status, 0);
+  ASSERT_EQ(remove(batched, "phone@private.example").status, 0);
+  std::string rest;
+  for (std::size_t k = 3; k < messages.size(); ++k) rest += messages[k];
+  run_result batch = run_corvane(
+      {{"-u", "-i", "-c", "NONE", "-d", batched}, env({{"CV_APPEND", "1"}}), rest, ""});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(first_different_file(tree(delivered), tree(batched)), "");
 }
 
-TEST_F(Removal, TheRemovedMessageDeliveredAgainIsRemovedOnArrival) {
+TEST_P(Removal, TheRemovedMessageDeliveredAgainIsRemovedOnArrival) {
   std::string dir = removed_archive("a", "1");
   std::vector<std::string> messages = split_messages(read_file(fixture));
   ASSERT_EQ(deliver(dir, messages[1]).status, 0);
@@ -183,5 +202,10 @@ TEST_F(Removal, TheRemovedMessageDeliveredAgainIsRemovedOnArrival) {
       EXPECT_EQ(text.find(gone), std::string::npos) << name << " holds \"" << gone << "\"";
   EXPECT_EQ(broken_links(dir), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Removal, testing::Values("0", "month"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param == "0" ? std::string("Flat") : std::string("Monthly");
+                         });
 
 }  // namespace

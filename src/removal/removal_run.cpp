@@ -1,7 +1,7 @@
-#include "removal/flat_removal.h"
+#include "removal/removal_run.h"
 
 #include <map>
-#include <set>
+#include <memory>
 
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
@@ -41,17 +41,7 @@ std::vector<std::int32_t> pages_linking_to_message(std::int32_t n) {
   return out;
 }
 
-// Reads the fields of every page back into a fresh store; gives the pages'
-// identities.
-std::vector<file_identity> read_archive(const std::string& dir, unsigned workers) {
-  reset_store();
-  std::vector<file_identity> pages = read_old_headers(dir, header_state::load(dir), workers);
-  store.last_message_number = static_cast<std::int32_t>(pages.size()) - 1;
-  build_threads(settings.reverse != 0);
-  return pages;
-}
-
-// Adds the record's new entries to the archive's record.
+// Adds the new entries to the archive's record.
 void record_removals(const std::string& dir, const removal_record& added) {
   removal_record record = load_removal_state(dir);
   record.ids.insert(added.ids.begin(), added.ids.end());
@@ -61,9 +51,9 @@ void record_removals(const std::string& dir, const removal_record& added) {
 
 }  // namespace
 
-void remove_from_flat_archive(const std::vector<removal_item>& items, unsigned workers) {
+void remove_messages(const std::vector<removal_item>& items, const removal_layout& layout) {
   const std::string& dir = settings.dir;
-  read_archive(dir, workers);
+  layout.read();
   removal_targets targets = find_stored_targets(items, dir);
   // What links to each message, and which of its files its page names, as
   // the archive stands.
@@ -79,7 +69,7 @@ void remove_from_flat_archive(const std::vector<removal_item>& items, unsigned w
   record_removals(dir, targets.record);
   // The archive again, the messages marked removed as they enter.
   removals.numbers = targets.numbers;
-  std::vector<file_identity> old_pages = read_archive(dir, workers);
+  layout.read();
   bool raw = settings.raw != 0;
   thread_map threads;
   if (raw) threads = threads_of_store();
@@ -89,13 +79,29 @@ void remove_from_flat_archive(const std::vector<removal_item>& items, unsigned w
     delete_files_of(dir, files[n], n);
     relabel_links_to(dir, linking[n], n);
   }
-  write_indexes(dir, settings.label, settings.archives, settings.about, workers);
+  layout.write_indexes(targets.numbers);
   if (settings.feed != 0) write_feed(dir, settings.label, store.last_message_number + 1);
   if (settings.search != 0) remove_from_search_index(dir, targets.numbers, postings_per_page);
   if (raw)
     for (std::int32_t n : targets.numbers) drop_from_thread_mailbox(dir, threads, n);
-  // The pages changed have other identities now and are read next time.
-  header_state_writer state(dir);
-  state.add_stored(old_pages);
-  state.publish();
+}
+
+removal_layout flat_layout(unsigned workers) {
+  // The pages as the last reading found them; a page changed since has
+  // another identity and is read by the next run.
+  auto pages = std::make_shared<std::vector<file_identity>>();
+  removal_layout layout;
+  layout.read = [pages, workers] {
+    reset_store();
+    *pages = read_old_headers(settings.dir, header_state::load(settings.dir), workers);
+    store.last_message_number = static_cast<std::int32_t>(pages->size()) - 1;
+    build_threads(settings.reverse != 0);
+  };
+  layout.write_indexes = [pages, workers](const std::set<std::int32_t>&) {
+    write_indexes(settings.dir, settings.label, settings.archives, settings.about, workers);
+    header_state_writer state(settings.dir);
+    state.add_stored(*pages);
+    state.publish();
+  };
+  return layout;
 }
