@@ -12,18 +12,13 @@
 #include "settings/settings.h"
 #include "store/store.h"
 #include "support/random_messages.h"
+#include "support/random_volumes.h"
 #include "volumes/archive_view.h"
 #include "volumes/volume_messages.h"
 #include "volumes/volume_table.h"
 
 namespace {
 
-struct scenario {
-  unsigned seed;
-  int messages;
-  int pool;
-  int volumes;
-};
 
 std::string dump(std::span<const reply_link> links) {
   std::string out;
@@ -32,39 +27,15 @@ std::string dump(std::span<const reply_link> links) {
   return out;
 }
 
-class archive_view_differential : public testing::TestWithParam<scenario> {
- protected:
-  void SetUp() override {
-    reset_store();
-    reset_settings();
-    reset_clock();
-  }
-};
+class archive_view_differential : public volume_scenario_test {};
 
 TEST_P(archive_view_differential, answers_as_the_store) {
-  const scenario& s = GetParam();
+  const volume_scenario& s = GetParam();
   message_maker maker(s.seed, s.pool);
-  std::vector<message_fields> messages = maker.make(s.messages);
-  std::mt19937 random(s.seed);
-  std::vector<std::vector<volume_member>> members(static_cast<std::size_t>(s.volumes));
-  std::vector<int> volume_of;
-  for (std::size_t n = 0; n < messages.size(); ++n) {
-    auto number = static_cast<std::int32_t>(n);
-    insert_message(number, messages[n], message_body{});
-    insert_sorted_all(number, strip_reply_prefix(messages[n].subject));
-    int volume = static_cast<int>(random() % static_cast<unsigned>(s.volumes));
-    volume_of.push_back(volume);
-    members[static_cast<std::size_t>(volume)].push_back({number, messages[n], {}});
-  }
-  build_threads(false);
-  std::vector<std::string> bytes;
-  for (const auto& volume : members) bytes.push_back(build_volume_table(volume));
-  std::vector<volume_table> tables;
-  for (const std::string& b : bytes) tables.push_back(*volume_table::open(b, true));
-  archive_view view(tables, [&](std::int32_t n) {
-    return n < static_cast<std::int32_t>(volume_of.size()) ? volume_of[static_cast<std::size_t>(n)]
-                                                            : -1;
-  });
+  random_volumes archive(maker.make(s.messages), s.seed, s.volumes);
+  const std::vector<std::vector<volume_member>>& members = archive.members;
+  const std::vector<int>& volume_of = archive.volume_of;
+  archive_view view = archive.view();
   for (std::int32_t n = 0; n < s.messages; ++n) {
     SCOPED_TRACE("message " + std::to_string(n));
     const message_fields& f = fetch_message(n)->fields;
@@ -107,7 +78,7 @@ std::vector<std::int32_t> numbers_of(const std::vector<const sort_node*>& order)
 
 // A volume that holds every message has the store's orders and replies.
 TEST_P(archive_view_differential, one_volume_orders_and_threads_as_the_store) {
-  const scenario& s = GetParam();
+  const volume_scenario& s = GetParam();
   message_maker maker(s.seed, s.pool);
   std::vector<volume_member> members;
   for (message_fields& fields : maker.make(s.messages)) {
@@ -138,16 +109,10 @@ TEST_P(archive_view_differential, one_volume_orders_and_threads_as_the_store) {
 }
 
 INSTANTIATE_TEST_SUITE_P(scenarios, archive_view_differential,
-                         testing::Values(scenario{1, 20, 3, 1}, scenario{2, 60, 5, 3},
-                                         scenario{3, 300, 8, 4}, scenario{4, 300, 40, 2},
-                                         scenario{5, 800, 6, 7}, scenario{6, 800, 200, 5}),
-                         [](const testing::TestParamInfo<scenario>& info) {
-                           const scenario& s = info.param;
-                           return "seed" + std::to_string(s.seed) + "_" +
-                                  std::to_string(s.messages) + "_messages_pool" +
-                                  std::to_string(s.pool) + "_in_" + std::to_string(s.volumes) +
-                                  "_volumes";
-                         });
+                         testing::Values(volume_scenario{1, 20, 3, 1}, volume_scenario{2, 60, 5, 3},
+                                         volume_scenario{3, 300, 8, 4}, volume_scenario{4, 300, 40, 2},
+                                         volume_scenario{5, 800, 6, 7}, volume_scenario{6, 800, 200, 5}),
+                         volume_scenario_name);
 
 // An identity set in place gives the bytes of the table built with it.
 TEST(volume_table, identity_set_in_place_is_the_built_one) {
