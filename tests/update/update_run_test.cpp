@@ -103,6 +103,41 @@ TEST(UpdateRun, OneMessageAtATimeGivesTheArchiveOfOneRun) {
   }
 }
 
+// The line an update run shows while it writes the new page, with and
+// without volumes alike: the percentage after every page whose number is a
+// multiple of five, and the empty input's line of no page.
+TEST(UpdateRun, ShowsWritingTheNewPageAlikeWithAndWithoutVolumes) {
+  std::vector<std::string> messages = split_messages(fixture_mailbox());
+  ASSERT_GE(messages.size(), 7u);
+  auto writing_line = [](const std::string& out) {
+    std::size_t start = out.find("Writing articles");
+    return start == std::string::npos ? std::string("(none)")
+                                      : out.substr(start, out.find('\n', start) + 1 - start);
+  };
+  for (const char* volume : {"0", "month"}) {
+    SCOPED_TRACE(std::string("volume ") + volume);
+    scoped_temp_dir home, work;
+    std::string dir = work.file("archive");
+    std::map<std::string, std::string> env = quiet_environment(home.path());
+    env["CV_VOLUME"] = volume;
+    for (std::size_t k = 0; k < 7; ++k) {
+      run_result added = run_corvane({{"-u", "-i", "-d", dir}, env, messages[k], ""});
+      ASSERT_EQ(added.status, 0) << added.err;
+      std::string percent = k % 5 == 0 ? "\b\b\b\b100%" : "";
+      EXPECT_EQ(writing_line(added.out),
+                "Writing articles to \"" + dir + "\"...    " + percent + "\b\b\b\b    \n")
+          << "page " << k;
+    }
+    // An empty input: an archive without volumes still rewrites its
+    // indexes, and says it writes pages; one with volumes does nothing.
+    run_result empty = run_corvane({{"-u", "-i", "-d", dir}, env, "", ""});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(writing_line(empty.out), std::string(volume) == "0"
+                                           ? "Writing articles to \"" + dir + "\"...    \b\b\b\b    \n"
+                                           : "(none)");
+  }
+}
+
 TEST(UpdateRun, ConcurrentDeliveriesEachAddOnePage) {
   constexpr int deliveries = 20;
   scoped_temp_dir home, work;
