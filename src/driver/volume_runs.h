@@ -1,9 +1,10 @@
-// The runs of an archive cut into volumes (settings.volume not 0). Its
-// update runs go through update_run.h (open_volume_archive): the new
-// message's page, the links patched into older pages, its volume's indexes
-// and table, the map, the catalog and the volume list; nothing of the other
-// volumes but the pages it patches (and the folders of volumes whose
-// messages now answer it) is read or written.
+// The normal run of an archive cut into volumes (settings.volume not 0),
+// after its pages. Its update runs go through update_run.h
+// (open_volume_archive, in volume_update.cpp): the new message's page, the
+// links patched into older pages, its volume's indexes and table, the map,
+// the catalog and the volume list; nothing of the other volumes but the
+// pages it patches (and the folders of volumes whose messages now answer
+// it) is read or written.
 #ifndef CORVANE_DRIVER_VOLUME_RUNS_H
 #define CORVANE_DRIVER_VOLUME_RUNS_H
 

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "dates/volume_period.h"
 #include "store/store.h"
+
+// The period of settings.volume (none for 0).
+volume_period volume_setting_period();
 
 // The name of the volume of a message under settings.volume ("1997-04",
 // "undated", ...), from its separator date; empty with volume 0.
