@@ -65,8 +65,9 @@ struct navigation_link {
 };
 
 // What the navigation block of a page links to, in the order it lists them.
-// An update run of a volume archive finds these without a store that holds
-// every message; it keeps the fields of the linked messages in `kept`.
+// An update run finds these through its lookup of the whole archive (the
+// store, or the tables of a volume archive); it keeps the fields of the
+// linked messages in `kept`.
 struct navigation_links {
   navigation_links() = default;
   // Moving keeps the kept fields where they are; a copy would view the
