@@ -105,7 +105,7 @@ TEST(UpdateRun, OneMessageAtATimeGivesTheArchiveOfOneRun) {
 
 // The line an update run shows while it writes the new page, with and
 // without volumes alike: the percentage after every page whose number is a
-// multiple of five, and the empty input's line of no page.
+// multiple of five; and what an empty input writes, which differs.
 TEST(UpdateRun, ShowsWritingTheNewPageAlikeWithAndWithoutVolumes) {
   std::vector<std::string> messages = split_messages(fixture_mailbox());
   ASSERT_GE(messages.size(), 7u);
@@ -120,6 +120,14 @@ TEST(UpdateRun, ShowsWritingTheNewPageAlikeWithAndWithoutVolumes) {
     std::string dir = work.file("archive");
     std::map<std::string, std::string> env = quiet_environment(home.path());
     env["CV_VOLUME"] = volume;
+    // An empty input into a new folder: an archive without volumes gets its
+    // indexes and state, of no page; one with volumes only its settings.
+    std::string empty_dir = work.file("empty");
+    ASSERT_EQ(run_corvane({{"-u", "-i", "-d", empty_dir}, env, "", ""}).status, 0);
+    std::vector<std::string> flat_files{"author.html",    "headers.state", "index.html",
+                                        "settings.state", "subject.html",  "thread.html"};
+    std::vector<std::string> volume_files{"settings.state", "volumes.map", "volumes.state"};
+    EXPECT_EQ(file_names(empty_dir), std::string(volume) == "0" ? flat_files : volume_files);
     for (std::size_t k = 0; k < 7; ++k) {
       run_result added = run_corvane({{"-u", "-i", "-d", dir}, env, messages[k], ""});
       ASSERT_EQ(added.status, 0) << added.err;
