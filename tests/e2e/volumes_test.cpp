@@ -3,20 +3,25 @@
 // against normal runs for every period; links; changing the setting; pages
 // edited by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive_dir/output_file.h"
+#include "archive_dir/page_names.h"
 #include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
 #include "e2e/volume_archive.h"
 #include "support/run_binary.h"
 #include "support/split_mailbox.h"
 #include "support/temp_dir.h"
+#include "volumes/volume_table.h"
 
 namespace {
 
@@ -274,6 +279,23 @@ TEST(Volumes, UpdateRunKeepsListingAPageRemovedByHand) {
   std::string after = archive.file("2000-01/author.html");
   std::size_t bob = before.find("\"../0001.html\"");
   EXPECT_EQ(after.substr(after.find("\"../0001.html\""), 80), before.substr(bob, 80));
+}
+
+// The new message's volume lists its page with the identity it was
+// published with, so the next run takes its fields without reading it.
+TEST(Volumes, UpdateRunListsTheNewPageWithItsIdentity) {
+  std::vector<std::string> messages = split_messages(read_file(source_file(fixture)));
+  volume_archive archive;
+  for (const std::string& message : messages) ASSERT_EQ(archive.add(message).status, 0);
+  auto last = static_cast<std::int32_t>(messages.size()) - 1;
+  std::string table_bytes = archive.file("2000-01/volume.state");
+  std::optional<volume_table> table = volume_table::open(table_bytes, true);
+  ASSERT_TRUE(table);
+  std::optional<std::size_t> member = table->member_of(last);
+  ASSERT_TRUE(member);
+  struct stat status;
+  ASSERT_EQ(::stat((archive.dir() + "/" + page_name(last)).c_str(), &status), 0);
+  EXPECT_EQ(table->identity(*member), identity_of(status));
 }
 
 TEST(Volumes, ReverseListsTheNewestVolumeFirstAndUndatedLast) {
