@@ -32,15 +32,19 @@ std::vector<std::string_view> messages_to_add(const batch_input& batch) {
   return kept;
 }
 
-// Adds each message to the archive in `dir` as its own update run would.
-void add_each(const std::vector<std::string_view>& messages, unsigned workers) {
+// Adds each message to the archive in settings.dir as its own update run
+// would; `starts_archive` when the folder held no archive. The folder is
+// checked once, for the first: the later ones find the archive it began.
+void add_each(const std::vector<std::string_view>& messages, bool starts_archive,
+              unsigned workers) {
   int progress = settings.progress;
   settings.progress = 0;
   hold_duplicate_check(true);
   for (std::string_view message : messages) {
     reset_store();
     read_updates_from(message);
-    run_update(workers);
+    update_checked_folder(workers, starts_archive);
+    starts_archive = false;
   }
   read_updates_from(std::nullopt);
   hold_duplicate_check(false);
@@ -50,7 +54,7 @@ void add_each(const std::vector<std::string_view>& messages, unsigned workers) {
 }  // namespace
 
 void run_batch(unsigned workers) {
-  check_update_folder(settings.dir);
+  bool starts_archive = check_update_folder(settings.dir);
   // Only the archive's record of its messages tells what a copy is.
   if (settings.skipduplicates != 0 || keeps_message_record(settings.dir))
     begin_duplicate_check(settings.dir, settings.skipduplicates != 0, true);
@@ -71,7 +75,7 @@ void run_batch(unsigned workers) {
   std::string archive = settings.dir;
   settings.dir = begin_batch_stage(archive, {std::string(volume_map_name)});
   show("Adding %zu articles...\n", messages.size());
-  add_each(messages, workers);
+  add_each(messages, starts_archive, workers);
   publish_duplicate_record(settings.dir, true);
   end_duplicate_check();
   publish_batch_stage();

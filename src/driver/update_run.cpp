@@ -74,7 +74,10 @@ void run_update(unsigned workers) {
     run_removal(workers);
     return;
   }
-  bool starts_archive = check_update_folder(settings.dir);
+  update_checked_folder(workers, check_update_folder(settings.dir));
+}
+
+void update_checked_folder(unsigned workers, bool starts_archive) {
   begin_update_copy_check(settings.dir);
   keep_recorded_removals(settings.dir);
   update_archive(workers);

@@ -76,4 +76,8 @@ std::unique_ptr<update_target> open_volume_archive(unsigned workers);
 // `workers` threads where a phase uses several.
 void run_update(unsigned workers);
 
+// The same after check_update_folder accepted the folder; `starts_archive`
+// is what it gave (the folder held no archive yet).
+void update_checked_folder(unsigned workers, bool starts_archive);
+
 #endif

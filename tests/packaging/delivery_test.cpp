@@ -18,3 +18,15 @@ TEST(Delivery, RecipesOfTheReadmeBuildAConsistentArchive) {
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
 }
+
+// The README's hourly spool: procmail's recipe spools the mail, its script
+// moves the spool aside and appends it, skipping a message spooled twice;
+// the archive equals one update run per message.
+TEST(Delivery, HourlySpoolOfTheReadmeEqualsOneDeliveryPerMessage) {
+  scoped_temp_dir home;
+  run_result result = run_process({
+      {"/bin/sh", source_path("tests/packaging/spool_test.sh"), CORVANE_BINARY, CORVANE_SOURCE_DIR},
+      packaging_environment(home.path())});
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "");
+}
