@@ -3,6 +3,7 @@
 #include "mime/content_type.h"
 #include "mime/header_scan.h"
 #include "mime/mime_library.h"
+#include "mime/plain_part.h"
 #include "mime/saved_names.h"
 #include "mime/utf8_text.h"
 
@@ -66,6 +67,14 @@ std::string quoted(std::string_view text, std::string_view quote) {
   return out;
 }
 
+// The body of `part_text`, a part as content_part_text gives it: what
+// follows the blank line after its header lines, each of which ends in a
+// newline.
+std::string_view part_body(std::string_view part_text) {
+  if (part_text.front() == '\n') return part_text.substr(1);
+  return part_text.substr(part_text.find("\n\n") + 2);
+}
+
 bool is_shown_text(GMimeObject* object, const std::string& type) {
   if (!GMIME_IS_PART(object) || is_attachment_disposition(object) || file_name_of(object) != nullptr)
     return false;
@@ -78,6 +87,9 @@ class body_walker {
       : number_(number), limit_(limit), body_(body) {}
 
   void walk(GMimeObject* object, int depth, const std::string& quote);
+  // A body that plain_part_charset reads as plain text: one text/plain
+  // part in `charset`, its content the body as it stands.
+  void show_plain_body(std::string_view content, const std::string& charset);
 
  private:
   void walk_alternative(GMimeMultipart* multipart, int depth, const std::string& quote);
@@ -164,6 +176,10 @@ void body_walker::show(GMimePart* part, const std::string& type, const std::stri
     add_section(section_kind::text, quoted(text_lines(text), quote));
 }
 
+void body_walker::show_plain_body(std::string_view content, const std::string& charset) {
+  add_section(section_kind::text, text_lines(convert_to_utf8(content, charset)));
+}
+
 void body_walker::add_section(section_kind kind, std::string text) {
   if (text.empty()) return;
   // Consecutive text parts are one stretch of text, a blank line apart.
@@ -219,6 +235,12 @@ mime_body read_mime_body(std::string_view text, std::int32_t number, std::size_t
   // signatures) as objects would cost more than the rest of the parse.
   if (std::optional<std::string> part_text = content_part_text(text)) {
     body.headers = std::move(*scan_header_block(text, page_headers));
+    // A part plainly declared plain text is shown as it stands, as the
+    // library would show it after building it.
+    if (std::optional<std::string> charset = plain_part_charset(*part_text)) {
+      walker.show_plain_body(part_body(*part_text), *charset);
+      return body;
+    }
     GMimeObject* part = parse_part(*part_text);
     walker.walk(part, 0, "");
     if (part != nullptr) g_object_unref(part);

@@ -104,3 +104,66 @@ TEST(MimeBody, UnreadableHeaderBlockIsShownWholeAsText) {
     EXPECT_EQ(read_mime_body(c.message, 7, 1000).headers.size(), c.headers);
   }
 }
+
+// A message that names no Content- header is read as the library reads a
+// text/plain part of no declared charset: the same sections, byte for
+// byte, whatever its body holds.
+TEST(MimeBody, MessageWithoutContentHeadersReadsAsDeclaredPlainText) {
+  const std::string nul(1, '\0');
+  const std::string bodies[] = {
+      "",
+      "one line unended",
+      "caf\xC3\xA9 in UTF-8\n",
+      "caf\xE9 in 8-bit Latin-1\n\xE2\x82 cut UTF-8\n",
+      "CR LF ends\r\nand a stray\rone\r\n\r\n",
+      "a NUL " + nul + " byte\n",
+      "--boundary\nlooks like a part\n--boundary--\n",
+      "=41=42 quoted-printable in look only=\nFrom a line\n>From another\n",
+      "\n\nleading blank lines\n\n\n",
+      std::string(5000, 'x') + "\n" + std::string(3, '\n'),
+      "<html><body>markup as text</body></html>\n",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 40));
+    std::string plain = "Subject: =?utf-8?q?caf=C3=A9?=\nFrom: a@b.c\n\n" + body;
+    std::string declared = "Subject: =?utf-8?q?caf=C3=A9?=\nFrom: a@b.c\nContent-Type: text/plain\n\n" + body;
+    EXPECT_EQ(body_of(plain), body_of(declared));
+    EXPECT_EQ(read_mime_body(plain, 7, 1000).headers.size(), 2u);
+  }
+}
+
+// A part whose headers plainly declare it text/plain in 7bit or 8bit is
+// read as the library reads it: the same sections as when a header the
+// library alone reads (Content-Description) sends it there. Headers that
+// say more are the library's.
+TEST(MimeBody, PlainlyDeclaredTextReadsAsTheLibraryReadsIt) {
+  const std::string header_sets[] = {
+      "Content-Type: text/plain; charset=us-ascii\n",
+      "Content-Type: TEXT/PLAIN; CHARSET=ISO-8859-1\n",
+      "Content-Type: text/plain; charset=\"iso-8859-1\"; format=flowed\n",
+      "Content-Type: text/plain;\n\tcharset=windows-1252;\n delsp=yes; format=flowed\n",
+      "Content-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: 8bit\n",
+      "Content-Transfer-Encoding: 7BIT\n",
+      "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 7bit\n",
+      "Content-Type: text/plain; charset=no-such-charset\n",
+      // Left to the library: the same sections all the same.
+      "Content-Type: text/plain; charset=iso-8859-1; name=a.txt\n",
+      "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n",
+      "Content-Type: text/plain; charset=iso-8859-1; charset=utf-8\n",
+      "Content-Type: text/plain; charset*=utf-8''x\n",
+      "Content-Type: text/html; charset=iso-8859-1\n",
+  };
+  const std::string bodies[] = {
+      "caf\xE9 and caf\xC3\xA9\r\nsecond line\n",
+      "=E9 soft=\nbreak\n",
+      "",
+      "\xF0\xD2\xC9\n\n\n",
+  };
+  for (const std::string& headers : header_sets)
+    for (const std::string& body : bodies) {
+      SCOPED_TRACE(headers + body);
+      std::string quick = "Subject: s\n" + headers + "\n" + body;
+      std::string library = "Subject: s\n" + headers + "Content-Description: d\n\n" + body;
+      EXPECT_EQ(body_of(quick), body_of(library));
+    }
+}
