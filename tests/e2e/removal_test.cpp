@@ -163,6 +163,15 @@ TEST_P(Removal, ARebuildWithOverwriteKeepsItRemoved) {
   run_result run = normal(fixture, rebuilt, true);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(first_different_file(tree(removed), tree(rebuilt)), "");
+  // An archive that still holds the message's page and files (restored
+  // from a backup, say) loses them to a rebuild once the record is there.
+  std::string restored = work_.file("c");
+  ASSERT_EQ(normal(fixture, restored).status, 0);
+  ASSERT_TRUE(file_exists(restored + "/0001-1.txt"));
+  fs::copy_file(removed + "/removed.state", restored + "/removed.state");
+  run = normal(fixture, restored, true);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(first_different_file(tree(removed), tree(restored)), "");
 }
 
 TEST_P(Removal, DeliveriesAfterTheRemovalGiveTheArchiveOfANormalRun) {
