@@ -59,10 +59,15 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   // the archive stands.
   std::map<std::int32_t, std::vector<std::int32_t>> linking;
   std::map<std::int32_t, std::vector<std::string>> files;
+  // The search buckets its words lie in: all of them when a page is gone.
+  std::set<std::uint32_t> buckets;
+  bool every_bucket = false;
   for (std::int32_t n : targets.numbers) {
     linking[n] = pages_linking_to_message(n);
-    std::string page = read_whole_file(path_in_dir(dir, page_name(n))).value_or("");
-    files[n] = files_linked_from(page, n);
+    std::optional<std::string> page = read_whole_file(path_in_dir(dir, page_name(n)));
+    if (!page) every_bucket = true;
+    if (settings.search != 0 && page) buckets.merge(buckets_of_page(*page, fetch_message(n)->fields));
+    files[n] = files_linked_from(page.value_or(""), n);
     files[n].push_back(saved_message_name(n));
   }
   // Recorded first: whatever happens next, no later run brings them back.
@@ -81,7 +86,8 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   }
   layout.write_indexes(targets.numbers);
   if (settings.feed != 0) write_feed(dir, settings.label, store.last_message_number + 1);
-  if (settings.search != 0) remove_from_search_index(dir, targets.numbers, postings_per_page);
+  if (settings.search != 0)
+    remove_from_search_index(dir, targets.numbers, postings_per_page, every_bucket ? nullptr : &buckets);
   if (raw)
     for (std::int32_t n : targets.numbers) drop_from_thread_mailbox(dir, threads, n);
 }

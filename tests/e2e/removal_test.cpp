@@ -30,7 +30,8 @@ const std::map<std::string, std::string> every_feature{
 // address, its subject, a word and a line of its body, its attachment.
 const std::vector<std::string> removed_texts{"Zed Quill", "zed.quill@private.example",
                                              "My home phone is listed", "zorblax",
-                                             "Call me at 555-0199", "quuxfeldspar", "recipe.txt"};
+                                             "Call me at 555-0199", "quuxfeldspar", "recipe.txt",
+                                             "plinthword", "rummage"};
 
 // Every file below `dir` by its path inside it; the tables of file
 // identities differ from copy to copy and are left out unless asked for.
