@@ -21,7 +21,7 @@ class flat_archive final : public update_target {
     first_new_ = store.last_message_number;
     // The threads as the archive has them, to tell which thread mailboxes
     // and links the new message changes.
-    if (settings.raw != 0) {
+    if (wants_thread_changes()) {
       build_threads(settings.reverse != 0);
       before_ = threads_of_store();
     }

@@ -23,14 +23,15 @@ namespace {
 // pages that change with it.
 void add_new_message(update_target& target, const message_entry& fresh) {
   std::optional<changed_threads> threads;
-  if (settings.raw != 0) threads = target.thread_changes();
+  if (wants_thread_changes()) threads = target.thread_changes();
   target.before_new_page();
   const archive_lookup& archive = target.lookup();
   std::int32_t n = fresh.number;
   target.new_page_published(publish_new_page(settings.dir, settings.label, settings.overwrite, fresh,
                                              archive, threads ? &threads->after : nullptr));
   patch_links_to(settings.dir, n, fresh.fields, linking_pages(archive, n, fresh.fields));
-  if (threads) {
+  if (threads && settings.raw != 0) {
+    // The links to the thread mailboxes, and the mailboxes, follow them.
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
   }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "archive_dir/output_file.h"
+#include "settings/settings.h"
 #include "store/store.h"
 #include "volumes/archive_lookup.h"
 #include "volumes/changed_threads.h"
@@ -41,9 +42,8 @@ class update_target {
   // REQUIRES: place_new_message gave a message.
   virtual const archive_lookup& lookup() const = 0;
 
-  // With settings.raw: the threads the new message changes, as they were
-  // and as they are now (the message as sent is kept under its number
-  // first). REQUIRES: as lookup().
+  // The threads the new message changes, as they were and as they are now.
+  // REQUIRES: as lookup(), and wants_thread_changes().
   virtual changed_threads thread_changes() = 0;
 
   // Before the new page is published: what the target works out of the
@@ -65,6 +65,12 @@ class update_target {
   // Publishes the state written last, after the feed and the search index.
   virtual void publish_state() {}
 };
+
+// Whether the run finds the threads the new message changes: with
+// settings.raw, whose thread mailboxes and the links to them follow the
+// threads. A target that needs the threads as they were before the new
+// message notes them when it is opened.
+inline bool wants_thread_changes() { return settings.raw != 0; }
 
 // The target of an archive without volumes / of a volume archive; each
 // opens the archive's state as described above.

@@ -73,6 +73,9 @@ class volume_archive final : public update_target {
   void write_indexes() override;
 
  private:
+  // The values the store keeps by number for the new message, moved to
+  // its number in the archive.
+  void renumber_kept_values();
   // The views of the whole archive with and without the new message.
   void open_views();
 
@@ -120,10 +123,7 @@ const message_entry* volume_archive::place_new_message() {
   if (entry_ != nullptr) members = volume_members(*catalog_, *entry_, others_->map.bytes());
   print_read_count(members.size());
   fresh_.number = n_;
-  // The page is written as message n: its reply values go there too.
-  if (const reply_values* reply = fetch_reply_values(store.last_message_number);
-      reply != nullptr && store.last_message_number != n_)
-    keep_reply_values(n_, std::string(reply->msgid), std::string(reply->subject));
+  renumber_kept_values();
   members.push_back({n_, fresh_.fields, {}});
   volume_ = std::make_unique<volume_messages>(std::move(members), settings.reverse != 0);
   volume_id_ = entry_ != nullptr ? entry_->id : catalog_->next_id;
@@ -160,17 +160,24 @@ void volume_archive::open_views() {
   });
 }
 
-changed_threads volume_archive::thread_changes() {
-  // The message as sent is kept under its number in the archive, and the
-  // threads it changes are found as the archive was without it.
+void volume_archive::renumber_kept_values() {
   std::int32_t stored = store.last_message_number;
-  if (const raw_message* raw = fetch_raw_message(stored); raw != nullptr && stored != n_) {
+  if (stored == n_) return;
+  // The page is written as message n: its reply values go there too.
+  if (const reply_values* reply = fetch_reply_values(stored))
+    keep_reply_values(n_, std::string(reply->msgid), std::string(reply->subject));
+  // And the message as sent (settings.raw).
+  if (const raw_message* raw = fetch_raw_message(stored)) {
     std::string separator(raw->separator), text(raw->text);
     keep_raw_message(n_, separator, text);
     // Without a store of every message the new one stands at 0 there,
     // where older message 0's text must be read from the archive.
     keep_raw_message(stored, "", "");
   }
+}
+
+changed_threads volume_archive::thread_changes() {
+  // Found as the archive was without the new message and as it is now.
   return threads_changed_by(*without_, *view_, n_);
 }
 
