@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <string_view>
 
@@ -83,7 +84,16 @@ int mirror_entry(const char* path, const struct stat* status, int kind, struct F
 
 std::string begin_batch_stage(const std::string& dir, const std::vector<std::string>& copied) {
   std::size_t end = dir.find_last_not_of('/');
-  std::string name = end == std::string::npos ? dir : dir.substr(0, end + 1);
+  std::string shown = end == std::string::npos ? dir : dir.substr(0, end + 1);
+  // An archive reached through a symbolic link is exchanged where it lies;
+  // the link stays as it is.
+  std::string name = shown;
+  struct stat status;
+  if (::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    char* real = ::realpath(name.c_str(), nullptr);
+    if (real != nullptr) name = real;
+    std::free(real);
+  }
   std::size_t slash = name.rfind('/');
   std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   std::string base = name.substr(prefix.size());
@@ -99,7 +109,7 @@ std::string begin_batch_stage(const std::string& dir, const std::vector<std::str
         "Couldn't make the folder of a batch beside \"%s\"; the folder above the archive must be writable.",
         dir.c_str()));
   }
-  show_folder_as(stage.folder, name);
+  show_folder_as(stage.folder, shown);
   return stage.folder;
 }
 

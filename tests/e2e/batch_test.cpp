@@ -214,3 +214,21 @@ TEST(Batch, ABatchThatFailsChangesNothing) {
     EXPECT_EQ(beside(archive), std::vector<std::string>{"out"});
   }
 }
+
+// An archive reached through a symbolic link gets its batch where it
+// lies: the link stays a link, and the folder it leads to holds the
+// messages.
+TEST(Batch, AnArchiveBehindALinkStaysBehindIt) {
+  std::vector<std::string> messages = split_messages(read_file(fixture));
+  volume_archive archive;
+  ASSERT_EQ(archive.add(messages[0]).status, 0);
+  std::string link = fs::path(archive.dir()).parent_path().string() + "/link";
+  fs::create_directory_symlink(archive.dir(), link);
+  archive.env()["CV_APPEND"] = "1";
+  run_result run = run_corvane({{"-c", "NONE", "-u", "-i", "-d", link, "-l", "vol"}, archive.env(),
+                                joined({messages.begin() + 1, messages.end()}), ""});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(file_exists(archive.dir() + "/0010.html"));
+  fs::remove(link);
+}
