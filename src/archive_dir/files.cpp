@@ -58,15 +58,18 @@ void make_archive_dir(const std::string& dir, bool announce) {
     if (errno == EEXIST && is_directory(dir)) return;
     fatal_error(format_text("Couldn't create archive directory \"%s\".", shown_path(dir).c_str()));
   }
-  if (settings.progress != 0 && announce) {
-    std::printf("Creating directory \"%s\", mode %lo.\n", shown_path(dir).c_str(),
-                static_cast<unsigned long>(settings.dirmode));
-    std::fflush(stdout);
-  }
+  if (announce) announce_archive_dir(dir);
   // mkdir honours the umask; the archive's mode must not depend on it.
   if (::chmod(dir.c_str(), mode) != 0)
     fatal_error(format_text("Couldn't chmod \"%s\" to %lo.", shown_path(dir).c_str(),
                             static_cast<unsigned long>(settings.dirmode)));
+}
+
+void announce_archive_dir(const std::string& dir) {
+  if (settings.progress == 0) return;
+  std::printf("Creating directory \"%s\", mode %lo.\n", shown_path(dir).c_str(),
+              static_cast<unsigned long>(settings.dirmode));
+  std::fflush(stdout);
 }
 
 std::string path_in_dir(const std::string& dir, const std::string& name) {

@@ -25,6 +25,11 @@ std::vector<std::string> directory_names(const std::string& dir);
 // With `announce` false nothing is printed (the folders of volumes).
 void make_archive_dir(const std::string& dir, bool announce = true);
 
+// Prints the "Creating directory ..." line of make_archive_dir for `dir`
+// when progress is on: for a folder made without it, at the point of the
+// run's output where it belongs.
+void announce_archive_dir(const std::string& dir);
+
 // `dir` joined with `name`, with a "/" between them unless `dir` ends in one.
 std::string path_in_dir(const std::string& dir, const std::string& name);
 

@@ -9,6 +9,7 @@
 
 #include "archive_dir/files.h"
 #include "archive_dir/fresh_build.h"
+#include "archive_dir/page_names.h"
 #include "dates/clock.h"
 #include "driver/batch_run.h"
 #include "driver/copy_check.h"
@@ -71,6 +72,37 @@ bool state_reads_page(std::int32_t n) {
   return message == nullptr || !read_back_unchanged(message->fields);
 }
 
+// The thread mailboxes of a normal run (`threads` null: none). In a fresh
+// build with more than one thread they are written on a thread of their
+// own while the pages are, their folder being another than the pages', so
+// that neither waits on the other's file creations; else after the pages.
+class thread_mailbox_writing {
+ public:
+  explicit thread_mailbox_writing(const thread_map* threads) : threads_(threads) {
+    if (threads_ == nullptr || worker_count() < 2 || !building_fresh()) return;
+    // Made now, announced where the output has always said it.
+    make_archive_dir(path_in_dir(settings.dir, thread_folder), false);
+    beside_ = std::async(std::launch::async, write_new_thread_mailboxes, settings.dir, std::cref(*threads_),
+                         store.last_message_number);
+  }
+
+  // Writes them, or waits for them to be written; a failure ends the run.
+  void finish() {
+    if (threads_ == nullptr) return;
+    if (!beside_.valid()) {
+      write_thread_mailboxes(settings.dir, *threads_);
+      return;
+    }
+    announce_archive_dir(path_in_dir(settings.dir, thread_folder));
+    std::string failure = beside_.get();
+    if (!failure.empty()) fatal_error(failure);
+  }
+
+ private:
+  const thread_map* threads_;
+  std::future<std::string> beside_;
+};
+
 // A normal run of an archive cut into volumes.
 void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_map* threads) {
   std::vector<file_identity> identities;
@@ -78,6 +110,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
   if (settings.search != 0)
     words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
                        gather_search_words, store.last_message_number);
+  thread_mailbox_writing mailboxes(threads);
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&identities](std::int32_t n, std::string_view, const file_identity& identity) {
                    identities.resize(static_cast<std::size_t>(n) + 1);
@@ -85,7 +118,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
                  },
                  worker_count(), threads);
   write_volume_archive(identities, old, worker_count());
-  if (threads != nullptr) write_thread_mailboxes(settings.dir, *threads);
+  mailboxes.finish();
   if (settings.feed != 0) write_feed(settings.dir, settings.label, 0);
   if (settings.search != 0) write_whole_search(words);
 }
@@ -117,6 +150,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
   if (worker_count() > 1)
     indexes = start_store_indexes(settings.dir, settings.label, settings.archives, settings.about,
                                   worker_count());
+  thread_mailbox_writing mailboxes(raw ? &threads : nullptr);
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&state](std::int32_t n, std::string_view page, const file_identity& identity) {
                    if (state_reads_page(n)) {
@@ -132,7 +166,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                  // no library object is shared between threads.
                  worker_count(), raw ? &threads : nullptr, state_reads_page);
   write_index_pages(0, indexes.get());
-  if (raw) write_thread_mailboxes(settings.dir, threads);
+  mailboxes.finish();
   if (settings.search != 0) write_whole_search(words);
   state.publish();
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);

@@ -30,6 +30,11 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 }  // namespace
 
+bool publish_whole_file(const std::string& path, std::string_view text) {
+  publish_file(path, text);
+  return true;
+}
+
 std::string separator_file_name(std::int32_t n) { return file_name_of(n / separators_per_file); }
 
 bool is_separator_file_name(std::string_view name) {
@@ -38,7 +43,8 @@ bool is_separator_file_name(std::string_view name) {
   return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void write_separator_files(const std::string& dir, std::int32_t last, std::set<std::string>& written) {
+bool write_separator_files(const std::string& dir, std::int32_t last, std::set<std::string>& written,
+                           const raw_file_writer& write) {
   for (std::int32_t start = 0; start <= last; start += separators_per_file) {
     std::string text;
     for (std::int32_t n = start; n <= last && n < start + separators_per_file; ++n) {
@@ -46,9 +52,10 @@ void write_separator_files(const std::string& dir, std::int32_t last, std::set<s
       text += raw != nullptr ? raw->separator : "\n";
     }
     std::string name = separator_file_name(start);
-    publish_file(path_in_dir(dir, name), text);
+    if (!write(path_in_dir(dir, name), text)) return false;
     written.insert(name);
   }
+  return true;
 }
 
 void set_separator(const std::string& dir, std::int32_t n, std::string_view separator) {

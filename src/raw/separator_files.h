@@ -13,6 +13,7 @@
 #define CORVANE_RAW_SEPARATOR_FILES_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,11 +31,21 @@ std::string separator_file_name(std::int32_t n);
 // separator file ("separators-" digits ".txt").
 bool is_separator_file_name(std::string_view name);
 
+// Writes `text` as the whole file at `path`; false when it could not, the
+// writer keeping why.
+using raw_file_writer = std::function<bool(const std::string& path, std::string_view text)>;
+
+// The writer of a run that may end itself: publish_file, which ends the
+// run when the file cannot be written; true.
+bool publish_whole_file(const std::string& path, std::string_view text);
+
 // Writes the separator files of messages 0 to `last` from the lines the
-// store kept (empty lines for messages it kept none of), and adds their
-// names (as separator_file_name gives them) to `written`.
+// store kept (empty lines for messages it kept none of) with `write`, and
+// adds their names (as separator_file_name gives them) to `written`.
+// False as soon as `write` fails.
 // REQUIRES: the thread folder exists.
-void write_separator_files(const std::string& dir, std::int32_t last, std::set<std::string>& written);
+bool write_separator_files(const std::string& dir, std::int32_t last, std::set<std::string>& written,
+                           const raw_file_writer& write = publish_whole_file);
 
 // Sets message n's line in its separator file to `separator`: the lines
 // before it stay as they are (missing ones become empty), lines after it

@@ -19,11 +19,25 @@ constexpr std::size_t least_digits = 4;
 
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, thread_folder); }
 
-void write_thread_mailbox(const std::string& dir, std::int32_t first, std::span<const std::int32_t> members,
-                          saved_messages& messages) {
+bool write_thread_mailbox(const std::string& dir, std::int32_t first, std::span<const std::int32_t> members,
+                          saved_messages& messages, const raw_file_writer& write) {
   std::string text;
   append_thread_mailbox(text, members, messages);
-  publish_file(path_in_dir(dir, thread_mailbox_name(first)), text);
+  return write(path_in_dir(dir, thread_mailbox_name(first)), text);
+}
+
+// Writes the separator files and the mailbox of every thread of `threads`
+// with `write`, adding the names written to `written`; false as soon as a
+// file fails.
+bool write_every_mailbox(const std::string& dir, const thread_map& threads, std::int32_t last,
+                         std::set<std::string>& written, const raw_file_writer& write) {
+  if (!write_separator_files(dir, last, written, write)) return false;
+  saved_messages messages(dir);
+  for (std::int32_t first : threads.firsts()) {
+    if (!write_thread_mailbox(dir, first, threads.members(first), messages, write)) return false;
+    written.insert(thread_mailbox_name(first));
+  }
+  return true;
 }
 
 bool same_members(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
@@ -69,12 +83,7 @@ void append_thread_mailbox(std::string& out, std::span<const std::int32_t> membe
 void write_thread_mailboxes(const std::string& dir, const thread_map& threads) {
   make_archive_dir(folder_path(dir));
   std::set<std::string> written;
-  write_separator_files(dir, store.last_message_number, written);
-  saved_messages messages(dir);
-  for (std::int32_t first : threads.firsts()) {
-    write_thread_mailbox(dir, first, threads.members(first), messages);
-    written.insert(thread_mailbox_name(first));
-  }
+  write_every_mailbox(dir, threads, store.last_message_number, written, publish_whole_file);
   // A mailbox of an earlier run's thread would offer messages twice, or
   // ones the archive no longer holds.
   std::string folder = folder_path(dir);
@@ -82,6 +91,17 @@ void write_thread_mailboxes(const std::string& dir, const thread_map& threads) {
     if (!is_thread_mailbox_name(name) && !is_separator_file_name(name)) continue;
     if (written.count(std::string(thread_folder) + "/" + name) == 0) ::unlink(path_in_dir(folder, name).c_str());
   }
+}
+
+std::string write_new_thread_mailboxes(const std::string& dir, const thread_map& threads, std::int32_t last) {
+  std::string failure;
+  auto write = [&failure](const std::string& path, std::string_view text) {
+    failure = write_new_file(path, text).failure;
+    return failure.empty();
+  };
+  std::set<std::string> written;
+  write_every_mailbox(dir, threads, last, written, write);
+  return failure;
 }
 
 void update_thread_mailboxes(const std::string& dir, const thread_map& before, const thread_map& after,
@@ -93,7 +113,8 @@ void update_thread_mailboxes(const std::string& dir, const thread_map& before, c
   saved_messages messages(dir);
   for (std::int32_t first : after.firsts()) {
     std::span<const std::int32_t> members = after.members(first);
-    if (!same_members(members, before.members(first))) write_thread_mailbox(dir, first, members, messages);
+    if (!same_members(members, before.members(first)))
+      write_thread_mailbox(dir, first, members, messages, publish_whole_file);
   }
   for (std::int32_t first : before.firsts()) {
     if (after.members(first).empty()) ::unlink(path_in_dir(dir, thread_mailbox_name(first)).c_str());
@@ -105,5 +126,5 @@ void drop_from_thread_mailbox(const std::string& dir, const thread_map& threads,
   std::int32_t first = threads.first_of(n);
   if (first == -1) return;
   saved_messages messages(dir);
-  write_thread_mailbox(dir, first, threads.members(first), messages);
+  write_thread_mailbox(dir, first, threads.members(first), messages, publish_whole_file);
 }

@@ -60,6 +60,15 @@ void append_thread_mailbox(std::string& out, std::span<const std::int32_t> membe
 // and removes every other thread mailbox and separator file in the folder.
 void write_thread_mailboxes(const std::string& dir, const thread_map& threads);
 
+// The same as write_thread_mailboxes for messages 0 to `last` into a
+// thread folder made empty in a fresh build (building_fresh()), from a
+// thread that may not end the run, beside the pages: each file is created
+// under its own name (write_new_file), and the first that fails stops the
+// writing and gives the message the run is to end with; "" when every file
+// was written. It reads only the store and `threads`.
+// REQUIRES: the thread folder exists and is empty.
+std::string write_new_thread_mailboxes(const std::string& dir, const thread_map& threads, std::int32_t last);
+
 // An update run that added message n: sets its separator line, writes the
 // mailbox of every thread of `after` whose members differ from those of the
 // same first message in `before` (n's thread, and any that n took messages

@@ -152,6 +152,26 @@ TEST_F(disk_full_test, FullDiskLeavesNoPartOfANewArchive) {
   }
 }
 
+// With raw on, a thread's mailbox holds all of its messages: one too big
+// to be written ends the run naming it, whether it was written after the
+// pages (one thread) or beside them, and no part of the archive is left.
+TEST_F(disk_full_test, ThreadMailboxThatCannotBeWrittenLeavesNoArchive) {
+  std::string mbox = message(0, small_filesystem_bytes / 2);
+  for (int n = 1; n < 4; ++n) mbox += message(n, small_filesystem_bytes / 2, "In-Reply-To: <m0@x.org>\n");
+  write_file(work_.file("thread.mbox"), mbox);
+  env_["CV_RAW"] = "1";
+  for (const char* threads : {"1", "2", "7"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    env_["CV_THREADS"] = threads;
+    std::string dir = work_.file("absent");
+    run_result full = run_with_file_limit({"-m", work_.file("thread.mbox"), "-d", dir, "-l", "x"},
+                                          env_, "", small_filesystem_bytes);
+    EXPECT_EQ(full.status, 255);
+    EXPECT_EQ(full.err, couldnt_write(dir + "/t/0000.mbox"));
+    EXPECT_EQ(file_names(work_.path()), (std::vector<std::string>{"thread.mbox"}));
+  }
+}
+
 // In update mode the page that gains a Reply link is rewritten whole; when
 // the rewrite cannot be written the old page stays, the only copy of its
 // message.
