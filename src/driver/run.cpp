@@ -109,7 +109,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
   std::future<search_words> words;
   if (settings.search != 0)
     words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
-                       gather_search_words, store.last_message_number);
+                       gather_search_words, store.last_message_number, worker_count());
   thread_mailbox_writing mailboxes(threads);
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&identities](std::int32_t n, std::string_view, const file_identity& identity) {
@@ -143,7 +143,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
   std::future<search_words> words;
   if (settings.search != 0)
     words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
-                       gather_search_words, store.last_message_number);
+                       gather_search_words, store.last_message_number, worker_count());
   // With more than one thread the indexes are built while the pages are
   // written, and published after them.
   std::unique_ptr<index_build> indexes;

@@ -43,7 +43,7 @@ std::size_t page_reached(const std::vector<std::int32_t>& page_heads, std::int32
   return static_cast<std::size_t>(end - page_heads.begin());
 }
 
-void append_postings(std::string& out, const std::vector<std::int32_t>& list,
+void append_postings(std::string& out, std::span<const std::int32_t> list,
                      const std::vector<std::int64_t>& seconds) {
   std::int64_t seconds_before = 0;
   std::int32_t number_before = 0;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,12 @@ std::size_t page_reached(const std::vector<std::int32_t>& page_heads, std::int32
 // for each next one: s its date number, n its number, ds and dn the
 // differences to the one before (previous minus this), all decimal.
 // Example, message 5 at 900 and 2 at 800: "900,5,100,3".
-void append_postings(std::string& out, const std::vector<std::int32_t>& list,
+void append_postings(std::string& out, std::span<const std::int32_t> list,
                      const std::vector<std::int64_t>& seconds);
+inline void append_postings(std::string& out, const std::vector<std::int32_t>& list,
+                            const std::vector<std::int64_t>& seconds) {
+  append_postings(out, std::span<const std::int32_t>(list), seconds);
+}
 
 // The message numbers of postings as append_postings writes them; the date
 // numbers are left out (the store has them).

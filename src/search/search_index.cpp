@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "archive_dir/files.h"
+#include "archive_dir/fresh_build.h"
 #include "archive_dir/output_file.h"
 #include "page_format/code_points.h"
 #include "pages/page_renderer.h"
 #include "pages/shown_text.h"
+#include "search/fresh_buckets.h"
+#include "search/message_terms.h"
 #include "search/posting_pages.h"
 #include "search/term_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
-#include "store/removed_messages.h"
 #include "store/store.h"
 
 namespace {
@@ -29,42 +31,6 @@ namespace {
 using term_postings = std::map<std::string, std::vector<std::int32_t>>;
 
 std::string folder_path(const std::string& dir) { return path_in_dir(dir, search_folder); }
-
-// Calls `add` for every term of a message, repeats included: its words,
-// each word of its subject and sender also as a field term, its id term
-// and every_message_term.
-void for_each_message_word(const message_entry& message,
-                           const std::function<void(const std::string&)>& add) {
-  // A message removed on request is found by nothing.
-  if (is_removed(message.fields)) return;
-  std::string term;
-  auto field = [&add, &term](std::string_view prefix) {
-    return [&add, &term, prefix](const std::string& word) {
-      add(word);
-      term.assign(prefix);
-      term += word;
-      add(term);
-    };
-  };
-  add(std::string(every_message_term));
-  if (!message.fields.msgid.empty()) add(std::string(id_field) + message.fields.msgid);
-  for_each_word(message.fields.subject, field(subject_field));
-  for_each_word(message.fields.name, field(from_field));
-  for_each_word(message.fields.email, field(from_field));
-  for_each_shown_line(message, settings.showheaders != 0,
-                      [&](std::string_view text, bool quoted) {
-                        if (!quoted) for_each_word(text, add);
-                      });
-}
-
-// The distinct words of a message, ascending.
-std::vector<std::string> message_terms(const message_entry& message) {
-  std::vector<std::string> terms;
-  for_each_message_word(message, [&terms](const std::string& word) { terms.push_back(word); });
-  std::sort(terms.begin(), terms.end());
-  terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
-  return terms;
-}
 
 // The row of a word list for `term`: its literal.
 std::string word_row(const std::string& term) {
@@ -115,16 +81,8 @@ std::set<std::string> read_word_list(const std::string& dir, const std::string& 
   return terms;
 }
 
-}  // namespace
-
-std::vector<std::int64_t> seconds_by_number() {
-  std::vector<std::int64_t> seconds(static_cast<std::size_t>(store.last_message_number + 1), 0);
-  for (const sort_node* node : date_order(false))
-    seconds[static_cast<std::size_t>(node->number)] = node->seconds;
-  return seconds;
-}
-
-void write_chunk(const std::string& dir, std::int32_t chunk) {
+// The result rows of chunk `chunk`.
+std::vector<std::string> chunk_rows(std::int32_t chunk) {
   std::vector<std::string> rows;
   for (std::int32_t n = chunk * messages_per_chunk; n < (chunk + 1) * messages_per_chunk; ++n) {
     const message_entry* message = fetch_message(n);
@@ -140,102 +98,104 @@ void write_chunk(const std::string& dir, std::int32_t chunk) {
     row += ']';
     rows.push_back(row);
   }
-  write_part(dir, chunk_part(chunk), rows);
+  return rows;
 }
 
-namespace {
 
-// The files of a bucket of a fresh index: its terms' pages, then the
-// bucket's rows, named as in the search folder. Sorts the terms' lists.
-std::vector<page_file> bucket_files(const std::string& dir, std::uint32_t bucket,
-                                    term_postings& terms, std::size_t per_page,
-                                    const std::vector<std::int64_t>& seconds) {
-  term_rows rows;
-  page_writes pages{dir, true, {}};
-  for (auto& [term, list] : terms) {
-    std::sort(list.begin(), list.end(), posting_order{seconds});
-    rows[term] = row_fields(cut_term(term, list, per_page, seconds, pages), seconds);
-  }
-  std::vector<page_file> files;
-  pages.add_files(files);
-  files.push_back({bucket_part(bucket) + ".js", term_rows_text(bucket_part(bucket), rows)});
-  return files;
-}
-
-// Publishes the files of every bucket that has terms, made by `workers`
-// threads side by side (one bucket each at a time) and published in
-// bucket order by the caller; notes the names of the files written.
-void write_buckets(const std::string& dir, std::vector<term_postings>& buckets,
-                   std::size_t per_page, const std::vector<std::int64_t>& seconds,
-                   unsigned workers, std::set<std::string>& written) {
-  auto render = [&](std::int32_t bucket) -> std::optional<rendered_page> {
-    term_postings& terms = buckets[static_cast<std::size_t>(bucket)];
-    if (terms.empty()) return std::nullopt;
+// Publishes the files of every bucket that has terms and of every chunk's
+// rows, made by `workers` threads side by side (one bucket or chunk each
+// at a time) and published in order by the caller, or in a fresh build
+// written by the workers themselves; notes the names of the files
+// published, and gives each bucket's terms that word lists hold.
+std::vector<std::vector<std::string>> write_buckets(const std::string& dir, bucketed_terms& terms,
+                                                    std::size_t per_page, const posting_ranks& ranks,
+                                                    unsigned workers, std::set<std::string>& written) {
+  std::vector<std::vector<std::string>> listed(all_buckets);
+  std::int32_t chunks = (store.last_message_number + messages_per_chunk) / messages_per_chunk;
+  std::string folder = folder_path(dir);
+  // Nobody reads a folder built fresh, and it holds no earlier index: the
+  // workers write files there at once, noting a failure for the caller.
+  bool fresh = workers > 1 && building_fresh();
+  auto render = [&](std::int32_t item) -> std::optional<rendered_page> {
+    auto b = static_cast<std::uint32_t>(item);
     rendered_page made;
-    made.files = bucket_files(dir, static_cast<std::uint32_t>(bucket), terms, per_page, seconds);
-    terms.clear();
+    if (b >= all_buckets) {
+      std::int32_t chunk = item - static_cast<std::int32_t>(all_buckets);
+      made.files.push_back({chunk_part(chunk) + ".js", part_text(chunk_part(chunk), chunk_rows(chunk))});
+    } else if (!terms.buckets[b].empty()) {
+      made.files = fresh_bucket_files(b, terms, per_page, ranks, listed[b]);
+    } else {
+      return std::nullopt;
+    }
+    if (!fresh) return made;
+    for (const page_file& file : made.files) {
+      new_file_outcome outcome = write_new_file(path_in_dir(folder, file.name), file.data);
+      if (!outcome.failure.empty()) {
+        made.written = std::move(outcome);
+        break;
+      }
+    }
+    made.files.clear();
     return made;
   };
-  auto end = static_cast<std::int32_t>(buckets.size());
+  auto end = static_cast<std::int32_t>(all_buckets) + chunks;
   std::optional<page_renderer> ahead;
   if (workers > 1) ahead.emplace(0, end, workers, render);
-  std::string folder = folder_path(dir);
-  for (std::int32_t bucket = 0; bucket < end; ++bucket) {
-    std::optional<rendered_page> made = ahead ? ahead->take(bucket) : render(bucket);
+  for (std::int32_t item = 0; item < end; ++item) {
+    std::optional<rendered_page> made = ahead ? ahead->take(item) : render(item);
     if (!made) continue;
+    if (made->written) {
+      // The workers stop before the run ends, which removes the folder.
+      ahead.reset();
+      fatal_error(made->written->failure);
+    }
     for (const page_file& file : made->files) {
       publish_file(path_in_dir(folder, file.name), file.data);
       written.insert(file.name);
     }
   }
+  return listed;
 }
 
 }  // namespace
 
-void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
-
-search_words gather_search_words(std::int32_t last) {
-  // Messages come in ascending numbers, so a word already posted for this
-  // one is the last posting of its list: repeats cost one hash lookup.
-  search_words postings;
-  for (std::int32_t n = 0; n <= last; ++n) {
-    const message_entry* message = fetch_message(n);
-    if (message == nullptr) break;
-    for_each_message_word(*message, [&postings, n](const std::string& word) {
-      std::vector<std::int32_t>& list = postings[word];
-      if (list.empty() || list.back() != n) list.push_back(n);
-    });
-  }
-  return postings;
+std::vector<std::int64_t> seconds_by_number() {
+  std::vector<std::int64_t> seconds(static_cast<std::size_t>(store.last_message_number + 1), 0);
+  for (const sort_node* node : date_order(false))
+    seconds[static_cast<std::size_t>(node->number)] = node->seconds;
+  return seconds;
 }
 
+void write_chunk(const std::string& dir, std::int32_t chunk) {
+  write_part(dir, chunk_part(chunk), chunk_rows(chunk));
+}
+
+void make_search_folder(const std::string& dir) { make_archive_dir(folder_path(dir)); }
+
 void write_search_index(const std::string& dir, std::size_t per_page) {
-  write_search_index(dir, per_page, gather_search_words(store.last_message_number), 1);
+  write_search_index(dir, per_page, gather_search_words(store.last_message_number, 1), 1);
 }
 
 void write_search_index(const std::string& dir, std::size_t per_page, search_words words,
                         unsigned workers) {
   make_search_folder(dir);
-  std::vector<std::int64_t> seconds = seconds_by_number();
-  std::vector<term_postings> buckets(all_buckets);
-  for (auto& [term, list] : words) buckets[term_bucket(term)].emplace(term, std::move(list));
-  words.clear();
-  std::map<std::string, std::set<std::string>> word_lists;
-  for (const term_postings& terms : buckets)
-    for (const auto& entry : terms)
-      if (is_listed_term(entry.first)) word_lists[prefix_part(entry.first)].insert(entry.first);
+  posting_ranks ranks = ranks_of_store();
+  bucketed_terms terms = sort_into_buckets(std::move(words));
   std::set<std::string> written;
-  write_buckets(dir, buckets, per_page, seconds, workers, written);
-  for (const auto& [part, terms] : word_lists) {
-    write_word_list(dir, part, terms);
+  std::map<std::string, std::vector<std::string>> word_lists;
+  for (const std::vector<std::string>& listed :
+       write_buckets(dir, terms, per_page, ranks, workers, written))
+    for (const std::string& term : listed) word_lists[prefix_part(term)].push_back(term);
+  for (auto& [part, list] : word_lists) {
+    std::sort(list.begin(), list.end());
+    std::vector<std::string> rows;
+    for (const std::string& term : list) rows.push_back(word_row(term));
+    write_part(dir, part, rows);
     written.insert(part + ".js");
-  }
-  for (std::int32_t chunk = 0; chunk * messages_per_chunk <= store.last_message_number; ++chunk) {
-    write_chunk(dir, chunk);
-    written.insert(chunk_part(chunk) + ".js");
   }
   // Parts of an earlier index that this one does not have would give hits
   // for words no message holds any more.
+  if (building_fresh()) return;
   std::string folder = folder_path(dir);
   for (const std::string& name : directory_names(folder)) {
     if (is_part_file(name) && written.count(name) == 0)

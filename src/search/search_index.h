@@ -48,11 +48,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "search/part_files.h"
 #include "search/part_names.h"
+#include "search/search_words.h"
 
 // Messages whose result rows share an "m-N.js" file. A query whose 100
 // results lie far apart loads 100 of them, about 4 KB each.
@@ -72,22 +72,13 @@ void write_chunk(const std::string& dir, std::int32_t chunk);
 // (settings.dirmode, its progress line, its failures).
 void make_search_folder(const std::string& dir);
 
-// The messages holding each word of the store's messages, numbers
-// ascending. Gathering only reads the store, so it may run beside the
-// threads that render pages.
-using search_words = std::unordered_map<std::string, std::vector<std::int32_t>>;
-
-// The words of the store's messages 0 to `last`, or up to the first number
-// without a message. Reads nothing else of the store (not its
-// last_message_number, which writing the pages may set meanwhile).
-// REQUIRES: the store is read, with the bodies of all its messages.
-search_words gather_search_words(std::int32_t last);
-
 // Writes the whole index of the store into `dir`, postings cut into pages
 // for `per_page` (postings_per_page but in tests), and removes every other
 // part file from an earlier index there. `words` is what
-// gather_search_words gives; with `workers` above 1, that many threads
-// make the files, which are published in the same order as by one.
+// gather_search_words gives (of every message); with `workers` above 1,
+// that many threads make the files, and in a fresh build (fresh_build.h)
+// write them too. The files are the same whatever the number of threads
+// and however the words were gathered.
 // REQUIRES: the store is read; per_page >= 1.
 void write_search_index(const std::string& dir, std::size_t per_page, search_words words,
                         unsigned workers);

@@ -270,3 +270,29 @@ TEST_F(paged_index_test, AddingOneMessageAtATimeGivesTheIndexOfOneRun) {
             std::string::npos);
   EXPECT_TRUE(file_exists(whole + "/search/" + page_part(every_message_term, 8) + ".js"));
 }
+
+TEST_F(paged_index_test, AnyCutIntoRunsAndAnyNumberOfThreadsGiveTheSameIndex) {
+  // Mail out of date order, words shared by messages of different runs
+  // (and repeated in one), words of one message only, long lists cut into
+  // pages of two.
+  const int days[] = {3, 1, 2, 0, 6, 4, 5, 4, 7, 8};
+  const char* const bodies[] = {"kiln ware kiln", "ware", "kiln glaze", "raku", "kiln ware",
+                                "glaze glaze", "kiln", "ware raku", "kiln", "slip"};
+  std::vector<std::string> messages;
+  for (std::size_t n = 0; n < std::size(days); ++n) messages.push_back(dated_message(days[n], bodies[n]));
+  read(messages);
+  std::string whole = archive("whole");
+  write_search_index(whole, 2);
+  auto last = static_cast<std::int32_t>(messages.size()) - 1;
+  struct {
+    std::int32_t runs;
+    unsigned workers;
+  } cases[] = {{1, 3}, {2, 1}, {3, 2}, {3, 5}, {10, 1}, {40, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.runs << " runs, " << c.workers << " workers");
+    std::string dir = archive(("runs" + std::to_string(c.runs) + "-" + std::to_string(c.workers)).c_str());
+    write_search_index(dir, 2, gather_search_words_in_runs(last, c.runs), c.workers);
+    EXPECT_EQ(compare_trees(whole + "/search", dir + "/search", {}), "");
+  }
+  EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
+}
