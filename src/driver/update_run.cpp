@@ -61,7 +61,7 @@ void update_archive(unsigned workers) {
   if (settings.feed != 0) write_feed(settings.dir, settings.label, first);
   if (settings.search != 0) {
     make_search_folder(settings.dir);
-    add_to_search_index(settings.dir, first, postings_per_page);
+    if (fresh != nullptr) add_message_to_search_index(settings.dir, *fresh, postings_per_page);
     write_search_page(settings.dir, settings.label);
   }
   target->publish_state();

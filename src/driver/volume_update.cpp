@@ -105,9 +105,10 @@ volume_archive::volume_archive(unsigned workers) : workers_(workers) {
     if (!others_->open(*catalog_))
       fatal_error(format_text("Couldn't read the volumes of \"%s\".", settings.dir.c_str()));
   }
-  // The feed and the search index are made from a store of every message:
-  // with either on, the fields of every message come from the tables.
-  bool whole_store = settings.feed != 0 || settings.search != 0;
+  // The feed is made from a store of every message: with it on, the fields
+  // of every message come from the tables. The search index needs only the
+  // new message.
+  bool whole_store = settings.feed != 0;
   n_ = static_cast<std::int32_t>(catalog_->messages());
   reset_store();
   if (whole_store) store_every_message(*others_, n_);

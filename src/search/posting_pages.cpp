@@ -59,7 +59,13 @@ void append_postings(std::string& out, std::span<const std::int32_t> list,
 }
 
 std::vector<std::int32_t> decode_postings(std::string_view text) {
+  std::vector<std::int64_t> none;
+  return decode_postings(text, none);
+}
+
+std::vector<std::int32_t> decode_postings(std::string_view text, std::vector<std::int64_t>& dates) {
   std::vector<std::int32_t> list;
+  std::int64_t seconds = 0;
   std::int32_t number = 0;
   const char* at = text.data();
   const char* end = text.data() + text.size();
@@ -67,9 +73,14 @@ std::vector<std::int32_t> decode_postings(std::string_view text) {
     std::int64_t value = 0;
     at = std::from_chars(at, end, value).ptr;
     if (at < end) ++at;  // the comma
-    if (index % 2 == 0) continue;
+    if (index % 2 == 0) {
+      seconds = index == 0 ? value : seconds - value;
+      continue;
+    }
     number = index == 1 ? static_cast<std::int32_t>(value) : static_cast<std::int32_t>(number - value);
     list.push_back(number);
+    if (number >= 0 && static_cast<std::size_t>(number) < dates.size())
+      dates[static_cast<std::size_t>(number)] = seconds;
   }
   return list;
 }

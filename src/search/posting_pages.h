@@ -69,4 +69,9 @@ inline void append_postings(std::string& out, const std::vector<std::int32_t>& l
 // numbers are left out (the store has them).
 std::vector<std::int32_t> decode_postings(std::string_view text);
 
+// The same, noting the date number of each posting whose number is below
+// the size of `dates` there: what an update run that holds no other
+// message's date sorts and writes them by.
+std::vector<std::int32_t> decode_postings(std::string_view text, std::vector<std::int64_t>& dates);
+
 #endif

@@ -12,6 +12,7 @@
 #include "archive_dir/files.h"
 #include "archive_dir/fresh_build.h"
 #include "archive_dir/output_file.h"
+#include "dates/clock.h"
 #include "page_format/code_points.h"
 #include "pages/page_renderer.h"
 #include "pages/shown_text.h"
@@ -21,6 +22,7 @@
 #include "search/term_pages.h"
 #include "search/words.h"
 #include "settings/settings.h"
+#include "store/message_date.h"
 #include "store/store.h"
 
 namespace {
@@ -49,7 +51,7 @@ std::vector<std::string> add_to_bucket(const std::vector<std::string>& rows, ter
   auto add = [&](const std::string& term, std::vector<std::string> fields) {
     std::vector<std::int32_t>& list = next->second;
     std::sort(list.begin(), list.end(), posting_order{seconds});
-    term_row row = add_postings(term, read_row(fields), list, per_page, seconds, pages);
+    term_row row = add_postings(term, read_row(fields, pages.dates), list, per_page, seconds, pages);
     out.push_back(string_row(term, row_fields(row, seconds)));
     ++next;
   };
@@ -81,26 +83,37 @@ std::set<std::string> read_word_list(const std::string& dir, const std::string& 
   return terms;
 }
 
+// The result row of message `n`.
+std::string chunk_row(std::int32_t n, const message_fields& fields) {
+  std::string row = "[";
+  row += std::to_string(n);
+  row += ',';
+  append_script_string(row, fields.subject);
+  row += ',';
+  append_script_string(row, fields.name);
+  row += ',';
+  append_script_string(row, fields.date);
+  row += ']';
+  return row;
+}
+
 // The result rows of chunk `chunk`.
 std::vector<std::string> chunk_rows(std::int32_t chunk) {
   std::vector<std::string> rows;
   for (std::int32_t n = chunk * messages_per_chunk; n < (chunk + 1) * messages_per_chunk; ++n) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
-    std::string row = "[";
-    row += std::to_string(n);
-    row += ',';
-    append_script_string(row, message->fields.subject);
-    row += ',';
-    append_script_string(row, message->fields.name);
-    row += ',';
-    append_script_string(row, message->fields.date);
-    row += ']';
-    rows.push_back(row);
+    rows.push_back(chunk_row(n, message->fields));
   }
   return rows;
 }
 
+// The date number a message is sorted by in the date index, as the store
+// gives it to its date order.
+std::int64_t date_number_of(const message_fields& fields) {
+  std::int64_t seconds = message_date(fields);
+  return seconds != 0 ? seconds : now_date_number();
+}
 
 // Publishes the files of every bucket that has terms and of every chunk's
 // rows, made by `workers` threads side by side (one bucket or chunk each
@@ -204,21 +217,28 @@ void write_search_index(const std::string& dir, std::size_t per_page, search_wor
 }
 
 void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t per_page) {
-  if (fetch_message(first) == nullptr) return;
-  make_search_folder(dir);
-  std::vector<std::int64_t> seconds = seconds_by_number();
-  std::map<std::uint32_t, term_postings> additions;
-  std::map<std::string, std::set<std::string>> new_words;
   for (std::int32_t n = first; n <= store.last_message_number; ++n) {
     const message_entry* message = fetch_message(n);
     if (message == nullptr) break;
-    for (const std::string& term : message_terms(*message)) {
-      additions[term_bucket(term)][term].push_back(n);
-      if (is_listed_term(term)) new_words[prefix_part(term)].insert(term);
-    }
+    add_message_to_search_index(dir, *message, per_page);
+  }
+}
+
+void add_message_to_search_index(const std::string& dir, const message_entry& message,
+                                 std::size_t per_page) {
+  make_search_folder(dir);
+  std::int32_t n = message.number;
+  // Only the dates of the postings read are known, from the postings.
+  std::vector<std::int64_t> seconds(static_cast<std::size_t>(n) + 1, 0);
+  seconds[static_cast<std::size_t>(n)] = date_number_of(message.fields);
+  std::map<std::uint32_t, term_postings> additions;
+  std::map<std::string, std::set<std::string>> new_words;
+  for (const std::string& term : message_terms(message)) {
+    additions[term_bucket(term)][term].push_back(n);
+    if (is_listed_term(term)) new_words[prefix_part(term)].insert(term);
   }
   for (auto& [bucket, added] : additions) {
-    page_writes pages{dir, false, {}};
+    page_writes pages{dir, false, {}, &seconds};
     write_part(dir, bucket_part(bucket),
                add_to_bucket(read_rows(dir, bucket_part(bucket)), added, per_page, seconds, pages));
     pages.publish();
@@ -234,7 +254,11 @@ void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t
     terms.insert(words.begin(), words.end());
     write_word_list(dir, part, terms);
   }
-  for (std::int32_t chunk = first / messages_per_chunk;
-       chunk * messages_per_chunk <= store.last_message_number; ++chunk)
-    write_chunk(dir, chunk);
+  // The rows of the older messages of its chunk stay as they are.
+  std::string chunk = chunk_part(n / messages_per_chunk);
+  std::vector<std::string> rows;
+  for (std::string& row : read_rows(dir, chunk))
+    if (std::atoll(row.c_str() + 1) < n) rows.push_back(std::move(row));
+  rows.push_back(chunk_row(n, message.fields));
+  write_part(dir, chunk, rows);
 }

@@ -53,6 +53,7 @@
 #include "search/part_files.h"
 #include "search/part_names.h"
 #include "search/search_words.h"
+#include "store/store.h"
 
 // Messages whose result rows share an "m-N.js" file. A query whose 100
 // results lie far apart loads 100 of them, about 4 KB each.
@@ -90,13 +91,22 @@ void write_search_index(const std::string& dir, std::size_t per_page, search_wor
 void write_search_index(const std::string& dir, std::size_t per_page);
 
 // Adds the messages numbered from `first` to the last one to the index in
-// `dir`, whose pages were cut for `per_page`: rewrites only the buckets
-// and word lists their words fall into, the pages their postings fall into
-// (none when they are newer than a term's newest page), and their rows'
-// files, each published whole. Gives the same files as write_search_index of all the messages
-// would.
-// REQUIRES: the store holds the older messages' fields and the new
-// messages' bodies; the caller holds the archive lock.
+// `dir`, one after the other, as add_message_to_search_index does. Gives
+// the same files as write_search_index of all the messages would.
+// REQUIRES: the store holds the new messages with their bodies; the
+// caller holds the archive lock.
 void add_to_search_index(const std::string& dir, std::int32_t first, std::size_t per_page);
+
+// Adds `message`, the newest of the archive (its number one above every
+// other), to the index in `dir`, whose pages were cut for `per_page`:
+// rewrites only the buckets and word lists its terms fall into, the pages
+// its postings fall into (none when it is newer than a term's newest
+// page), and its chunk's rows file, each published whole. Reads nothing
+// else, of the folder or the store: the dates that order the older
+// postings are those the postings carry.
+// REQUIRES: the body of `message` can be read (body_of); the caller holds
+// the archive lock.
+void add_message_to_search_index(const std::string& dir, const message_entry& message,
+                                 std::size_t per_page);
 
 #endif

@@ -24,8 +24,13 @@ std::string postings_text(const std::vector<std::int32_t>& list,
 
 // A number without a message (pages removed by hand) has no date to sort
 // by and no page to show.
-void drop_missing(std::vector<std::int32_t>& list) {
-  std::erase_if(list, [](std::int32_t n) { return n < 0 || n > store.last_message_number; });
+// Numbers from `end` on are missing: the newest message is end - 1.
+void drop_missing(std::vector<std::int32_t>& list, std::size_t end) {
+  std::erase_if(list, [end](std::int32_t n) { return n < 0 || static_cast<std::size_t>(n) >= end; });
+}
+
+std::size_t numbers_end(const std::vector<std::int64_t>* dates) {
+  return dates != nullptr ? dates->size() : static_cast<std::size_t>(store.last_message_number + 1);
 }
 
 // Gives the parts of a cut list (cut_at_boundaries) to the term's row and
@@ -45,9 +50,10 @@ void place_parts(const std::string& term, std::vector<std::vector<std::int32_t>>
 }  // namespace
 
 std::vector<std::int32_t> page_postings(const std::string& dir, const std::string& term,
-                                        std::int32_t head) {
+                                        std::int32_t head, std::vector<std::int64_t>* dates) {
   std::vector<std::string> fields = read_term_rows(dir, page_part(term, head))[term];
-  return fields.empty() ? std::vector<std::int32_t>{} : decode_postings(fields[0]);
+  if (fields.empty()) return {};
+  return dates != nullptr ? decode_postings(fields[0], *dates) : decode_postings(fields[0]);
 }
 
 std::vector<std::string> row_fields(const term_row& row, const std::vector<std::int64_t>& seconds) {
@@ -56,12 +62,14 @@ std::vector<std::string> row_fields(const term_row& row, const std::vector<std::
   return fields;
 }
 
-term_row read_row(const std::vector<std::string>& fields) {
+term_row read_row(const std::vector<std::string>& fields, std::vector<std::int64_t>* dates) {
+  std::vector<std::int64_t> none;
+  std::vector<std::int64_t>& noted = dates != nullptr ? *dates : none;
   term_row row;
-  if (!fields.empty()) row.newest = decode_postings(fields[0]);
-  if (fields.size() > 1) row.page_heads = decode_postings(fields[1]);
-  drop_missing(row.newest);
-  drop_missing(row.page_heads);
+  if (!fields.empty()) row.newest = decode_postings(fields[0], noted);
+  if (fields.size() > 1) row.page_heads = decode_postings(fields[1], noted);
+  drop_missing(row.newest, numbers_end(dates));
+  drop_missing(row.page_heads, numbers_end(dates));
   return row;
 }
 
@@ -106,13 +114,14 @@ term_row add_postings(const std::string& term, term_row row, const std::vector<s
     auto found = reached.find(place);
     if (found == reached.end())
       found = reached.emplace(place, place == 0 ? row.newest
-                                                : page_postings(pages.dir, term, row.page_heads[place - 1]))
+                                                : page_postings(pages.dir, term, row.page_heads[place - 1],
+                                                                pages.dates))
                   .first;
     found->second.push_back(n);
   }
   std::vector<std::int32_t> heads = row.page_heads;
   for (auto& [place, list] : reached) {
-    drop_missing(list);
+    drop_missing(list, numbers_end(pages.dates));
     std::sort(list.begin(), list.end(), order);
     list.erase(std::unique(list.begin(), list.end()), list.end());
     std::vector<std::vector<std::int32_t>> parts = {list};

@@ -296,3 +296,26 @@ TEST_F(paged_index_test, AnyCutIntoRunsAndAnyNumberOfThreadsGiveTheSameIndex) {
   }
   EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
 }
+
+TEST_F(paged_index_test, AMessageIsAddedFromTheIndexAloneWithNoOtherMessageInTheStore) {
+  // As above, but each message is added from a store that holds it alone
+  // (numbered 0 there): the older postings' dates come from the index.
+  // Message 6 falls between two pages, 7 shares a date with 3, and the
+  // rows of a chunk grow one message at a time.
+  const int days[] = {1, 2, 3, 4, 6, 0, 5, 4, 7};
+  std::vector<std::string> messages;
+  for (std::size_t n = 0; n < std::size(days); ++n)
+    messages.push_back(dated_message(days[n], n % 3 == 0 ? "kiln ware" : "kiln"));
+  read(messages);
+  std::string whole = archive("whole");
+  write_search_index(whole, 2);
+  std::string alone = archive("alone");
+  for (std::size_t n = 0; n < messages.size(); ++n) {
+    read({messages[n]});
+    message_entry message = *fetch_message(0);
+    message.number = static_cast<std::int32_t>(n);
+    add_message_to_search_index(alone, message, 2);
+  }
+  EXPECT_EQ(compare_trees(whole + "/search", alone + "/search", {}), "");
+  EXPECT_TRUE(file_exists(whole + "/search/" + page_part("kiln", 8) + ".js"));
+}
