@@ -153,11 +153,13 @@ TEST_F(disk_full_test, FullDiskLeavesNoPartOfANewArchive) {
 }
 
 // With raw on, a thread's mailbox holds all of its messages: one too big
-// to be written ends the run naming it, whether it was written after the
+// to be written ends the run naming it, though later ones could be, whether it was written after the
 // pages (one thread) or beside them, and no part of the archive is left.
 TEST_F(disk_full_test, ThreadMailboxThatCannotBeWrittenLeavesNoArchive) {
   std::string mbox = message(0, small_filesystem_bytes / 2);
   for (int n = 1; n < 4; ++n) mbox += message(n, small_filesystem_bytes / 2, "In-Reply-To: <m0@x.org>\n");
+  // A thread of its own, whose mailbox comes after the one that fails.
+  mbox += message(4, 700);
   write_file(work_.file("thread.mbox"), mbox);
   env_["CV_RAW"] = "1";
   for (const char* threads : {"1", "2", "7"}) {
