@@ -40,9 +40,17 @@ std::string decoded_content(GMimePart* part) {
 std::string text_lines(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + 1);
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    if (utf8[at] == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n') continue;
-    out += utf8[at];
+  // Copied a stretch between carriage returns at a time.
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t cr = utf8.find('\r', at);
+    if (cr == std::string_view::npos) {
+      out.append(utf8.substr(at));
+      break;
+    }
+    out.append(utf8.substr(at, cr - at));
+    if (cr + 1 == utf8.size() || utf8[cr + 1] != '\n') out += '\r';
+    at = cr + 1;
   }
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out;

@@ -121,6 +121,10 @@ bool is_blanked(std::uint32_t code) {
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
+  // Most text is ASCII without NUL bytes, which a plain scan tells.
+  bool ascii = true;
+  for (char c : text) ascii &= c != '\0' && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return true;
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) &&
          text.find('\0') == std::string_view::npos;
 }
@@ -188,6 +192,16 @@ std::string blank_controls(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     auto lead = static_cast<unsigned char>(text[at]);
+    if (lead >= 0x20 && lead < 0x7F) {
+      // A stretch of printable ASCII is copied whole.
+      std::size_t end = at + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 &&
+             static_cast<unsigned char>(text[end]) < 0x7F)
+        ++end;
+      out.append(text.substr(at, end - at));
+      at = end;
+      continue;
+    }
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (at + length > text.size()) length = text.size() - at;
     std::uint32_t code = lead < 0x80 ? lead : g_utf8_get_char(text.data() + at);

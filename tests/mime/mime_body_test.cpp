@@ -167,3 +167,23 @@ TEST(MimeBody, PlainlyDeclaredTextReadsAsTheLibraryReadsIt) {
       EXPECT_EQ(body_of(quick), body_of(library));
     }
 }
+
+// A text section's lines end in LF: a carriage return goes only before a
+// newline, wherever it stands.
+TEST(MimeBody, CarriageReturnsGoOnlyBeforeNewlines) {
+  struct {
+    std::string body;
+    std::string shown;
+  } cases[] = {
+      {"a\r\nb\r\n", "text:a/b/ "},
+      {"\r\n\r\nx", "text://x/ "},
+      {"lone\rreturn\r", "text:lone\rreturn\r/ "},
+      {"\r\r\n", "text:\r/ "},
+      {"end\r", "text:end\r/ "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(body_of("Subject: s\n\n" + c.body), c.shown);
+    EXPECT_EQ(body_of("Subject: s\nContent-Transfer-Encoding: binary\n\n" + c.body), c.shown);
+  }
+}
