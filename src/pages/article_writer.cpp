@@ -364,6 +364,34 @@ std::string article_page(const message_entry& message, const std::string& label,
   return out;
 }
 
+std::string with_store_navigation(std::string_view page, std::int32_t n, const thread_map* threads) {
+  const message_entry* message = fetch_message(n);
+  if (message == nullptr) return std::string(page);
+  constexpr std::string_view start = "<!-- next=\"start\" -->\n";
+  constexpr std::string_view end = "<!-- reply=\"end\" -->\n";
+  std::string block = navigation_block(store_navigation(n, message->fields));
+  std::string out;
+  std::size_t at = 0;
+  bool first = true;
+  for (std::size_t from = page.find(start); from != std::string_view::npos; from = page.find(start, at)) {
+    std::size_t to = page.find(end, from);
+    if (to == std::string_view::npos) break;
+    out += page.substr(at, from - at);
+    out += block;
+    at = to + end.size();
+    // The line of links to the message as sent follows the first block.
+    if (first && settings.raw != 0 && page.substr(at).starts_with(saved_links_start)) {
+      std::size_t line_end = page.find('\n', at);
+      if (line_end == std::string_view::npos) break;
+      append_saved_links_line(out, n, threads != nullptr ? threads->first_of(n) : -1);
+      at = line_end + 1;
+    }
+    first = false;
+  }
+  out += page.substr(at);
+  return out;
+}
+
 void write_articles(const std::string& dir, const std::string& label, int overwrite,
                     std::int32_t first, const page_published_hook& published, unsigned workers,
                     const thread_map* threads, const page_text_wanted& wanted) {

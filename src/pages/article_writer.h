@@ -108,4 +108,12 @@ std::string article_page(const message_entry& message, const std::string& label,
                          std::vector<page_file>* files = nullptr, const thread_map* threads = nullptr,
                          const navigation_links* links = nullptr);
 
+// `page`, the page of message n, with both navigation blocks (from each
+// next="start" marker to its reply="end" marker) as the store gives them
+// now, and with settings.raw on the line of links to the message as sent
+// after the first one naming its thread in `threads`; the rest of the page
+// stays byte for byte.
+// REQUIRES: the store is read and threaded.
+std::string with_store_navigation(std::string_view page, std::int32_t n, const thread_map* threads);
+
 #endif

@@ -121,10 +121,15 @@ void update_thread_mailboxes(const std::string& dir, const thread_map& before, c
   }
 }
 
-void drop_from_thread_mailbox(const std::string& dir, const thread_map& threads, std::int32_t n) {
-  forget_separator(dir, n);
-  std::int32_t first = threads.first_of(n);
-  if (first == -1) return;
+void drop_from_thread_mailboxes(const std::string& dir, const thread_map& before,
+                                const thread_map& after, const std::set<std::int32_t>& removed) {
+  for (std::int32_t n : removed) forget_separator(dir, n);
   saved_messages messages(dir);
-  write_thread_mailbox(dir, first, threads.members(first), messages, publish_whole_file);
+  std::set<std::int32_t> firsts;
+  for (std::int32_t n : removed) firsts.insert(after.first_of(n));
+  for (std::int32_t first : after.firsts())
+    if (firsts.count(first) != 0 || !same_members(after.members(first), before.members(first)))
+      write_thread_mailbox(dir, first, after.members(first), messages, publish_whole_file);
+  for (std::int32_t first : before.firsts())
+    if (after.members(first).empty()) ::unlink(path_in_dir(dir, thread_mailbox_name(first)).c_str());
 }

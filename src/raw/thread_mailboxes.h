@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,9 +78,12 @@ std::string write_new_thread_mailboxes(const std::string& dir, const thread_map&
 void update_thread_mailboxes(const std::string& dir, const thread_map& before, const thread_map& after,
                              std::int32_t n);
 
-// A run that removed message n, whose saved message file is gone: forgets
-// its separator line and writes the mailbox of its thread in `threads`
-// again, without it.
-void drop_from_thread_mailbox(const std::string& dir, const thread_map& threads, std::int32_t n);
+// A run that removed the messages `removed`, whose saved message files are
+// gone: forgets their separator lines, writes again the mailboxes of their
+// threads in `after` and of every thread whose members differ from those
+// of the same first message in `before`, and removes the mailboxes of the
+// first messages of `before` that no longer start a thread.
+void drop_from_thread_mailboxes(const std::string& dir, const thread_map& before,
+                                const thread_map& after, const std::set<std::int32_t>& removed);
 
 #endif

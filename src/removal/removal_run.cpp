@@ -1,6 +1,7 @@
 #include "removal/removal_run.h"
 
 #include <map>
+#include <span>
 #include <memory>
 
 #include "archive_dir/files.h"
@@ -55,15 +56,21 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   const std::string& dir = settings.dir;
   layout.read();
   removal_targets targets = find_stored_targets(items, dir);
-  // What links to each message, and which of its files its page names, as
-  // the archive stands.
-  std::map<std::int32_t, std::vector<std::int32_t>> linking;
+  // What links to each message, which of its files its page names and the
+  // search buckets its words lie in (all of them when a page is gone), as
+  // the archive stands; the threads as they are.
+  std::set<std::int32_t> pages;
   std::map<std::int32_t, std::vector<std::string>> files;
-  // The search buckets its words lie in: all of them when a page is gone.
   std::set<std::uint32_t> buckets;
   bool every_bucket = false;
+  thread_map before = threads_of_store();
+  std::set<std::int32_t> answering_by_subject;
   for (std::int32_t n : targets.numbers) {
-    linking[n] = pages_linking_to_message(n);
+    for (std::int32_t m : pages_linking_to_message(n)) pages.insert(m);
+    std::span<const std::int32_t> thread = before.members(before.first_of(n));
+    pages.insert(thread.begin(), thread.end());
+    for (const reply_link& reply : replies_of(n))
+      if (reply.maybereply) answering_by_subject.insert(reply.frommsgnum);
     std::optional<std::string> page = read_whole_file(path_in_dir(dir, page_name(n)));
     if (!page) every_bucket = true;
     if (settings.search != 0 && page) buckets.merge(buckets_of_page(*page, fetch_message(n)->fields));
@@ -75,21 +82,41 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   // The archive again, the messages marked removed as they enter.
   removals.numbers = targets.numbers;
   layout.read();
+  thread_map after = threads_of_store();
+  // A message that answered one of them by its subject alone answers it no
+  // more: its thread, and the one it joins, change.
+  std::set<std::int32_t> rethreaded = targets.numbers;
+  for (std::int32_t m : answering_by_subject) {
+    bool still = false;
+    for (std::int32_t n : targets.numbers)
+      for (const reply_link& reply : replies_of(n)) still = still || reply.frommsgnum == m;
+    if (!still) rethreaded.insert(m);
+  }
+  for (std::int32_t m : std::set<std::int32_t>(pages)) {
+    std::span<const std::int32_t> thread = after.members(after.first_of(m));
+    pages.insert(thread.begin(), thread.end());
+  }
   bool raw = settings.raw != 0;
-  thread_map threads;
-  if (raw) threads = threads_of_store();
   for (std::int32_t n : targets.numbers) {
     publish_file(path_in_dir(dir, page_name(n)),
-                 article_page(*fetch_message(n), settings.label, nullptr, raw ? &threads : nullptr));
+                 article_page(*fetch_message(n), settings.label, nullptr, raw ? &after : nullptr));
     delete_files_of(dir, files[n], n);
-    relabel_links_to(dir, linking[n], n);
   }
-  layout.write_indexes(targets.numbers);
+  // The navigation of the pages around them as a normal run gives it.
+  for (std::int32_t m : pages) {
+    if (targets.numbers.count(m) != 0 || m < 0) continue;
+    std::string path = path_in_dir(dir, page_name(m));
+    std::optional<std::string> text = read_whole_file(path);
+    if (!text) continue;
+    std::string changed = with_store_navigation(*text, m, raw ? &after : nullptr);
+    for (std::int32_t n : targets.numbers) changed = with_removed_links(changed, n);
+    if (changed != *text) publish_file(path, changed);
+  }
+  layout.write_indexes(rethreaded);
   if (settings.feed != 0) write_feed(dir, settings.label, store.last_message_number + 1);
   if (settings.search != 0)
     remove_from_search_index(dir, targets.numbers, postings_per_page, every_bucket ? nullptr : &buckets);
-  if (raw)
-    for (std::int32_t n : targets.numbers) drop_from_thread_mailbox(dir, threads, n);
+  if (raw) drop_from_thread_mailboxes(dir, before, after, targets.numbers);
 }
 
 removal_layout flat_layout(unsigned workers) {

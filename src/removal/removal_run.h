@@ -16,15 +16,18 @@ struct removal_layout {
   // removed as they enter), sets its last number and threads it.
   std::function<void()> read;
   // Once the pages are written: writes the indexes that list the messages
-  // `removed` and the state the layout keeps of its pages.
-  std::function<void(const std::set<std::int32_t>& removed)> write_indexes;
+  // `changed` (those removed and those whose threads change with them) and
+  // the state the layout keeps of its pages.
+  std::function<void(const std::set<std::int32_t>& changed)> write_indexes;
 };
 
 // Removes the messages `items` name from the archive in settings.dir: reads
 // its fields, checks that every item names a message (else ends the run,
 // nothing written), records them (removed.state), then writes each one's
-// page as removed, relabels the links to it in the pages that link to it,
-// deletes its attachments and saved message, and writes the indexes, the
+// page as removed, writes the navigation of the pages of its thread and
+// of those that link to it as the store now gives it (a message that
+// answered it by its subject alone leaves its thread), deletes its
+// attachments and saved message, and writes the indexes, the
 // feed, the search index's postings and rows and its thread's mailbox
 // without it. Every file is published whole.
 // REQUIRES: the caller holds the archive lock.

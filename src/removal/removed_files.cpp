@@ -50,16 +50,6 @@ std::string with_removed_links(std::string_view page, std::int32_t n) {
   return out;
 }
 
-void relabel_links_to(const std::string& dir, const std::vector<std::int32_t>& pages, std::int32_t n) {
-  for (std::int32_t m : pages) {
-    std::string path = path_in_dir(dir, page_name(m));
-    std::optional<std::string> text = read_whole_file(path);
-    if (!text) continue;
-    std::string changed = with_removed_links(*text, n);
-    if (changed != *text) publish_file(path, changed);
-  }
-}
-
 bool is_file_of_message(std::string_view name, std::int32_t n) {
   if (name == saved_message_name(n)) return true;
   std::string stem = stem_of(n) + "-";

@@ -17,11 +17,6 @@
 // Every other line, links in the body included, stays as it is.
 std::string with_removed_links(std::string_view page, std::int32_t n);
 
-// Rewrites, in the pages `pages` of `dir`, the link lines to page n as
-// with_removed_links does; a page that is missing or has no such line is
-// left alone.
-void relabel_links_to(const std::string& dir, const std::vector<std::int32_t>& pages, std::int32_t n);
-
 // True when `name` is a file kept for message n alone: its saved message
 // ("0007.txt") or one of its attachments ("0007-2.png").
 bool is_file_of_message(std::string_view name, std::int32_t n);

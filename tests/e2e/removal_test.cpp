@@ -213,6 +213,32 @@ TEST_P(Removal, TheRemovedMessageDeliveredAgainIsRemovedOnArrival) {
   EXPECT_EQ(broken_links(dir), std::vector<std::string>{});
 }
 
+TEST_P(Removal, AReplyByItsSubjectAloneLeavesTheThreadAsARebuildLeavesIt) {
+  // Message 1 names message 0 by its subject alone ("Maybe in reply to"),
+  // message 2 answers message 1 by its id.
+  std::string mailbox =
+      "From a@example.org Mon Mar  2 09:00:00 2020\nFrom: Ann <a@example.org>\n"
+      "Subject: Kiln shelf sizes\nMessage-ID: <shelf@example.org>\n\nWhich sizes?\n\n"
+      "From b@example.org Tue Mar  3 09:00:00 2020\nFrom: Ben <b@example.org>\n"
+      "Subject: Re: Kiln shelf sizes\nMessage-ID: <ben@example.org>\n"
+      "In-Reply-To: Kiln shelf sizes\n\nTwelve inches.\n\n"
+      "From c@example.org Wed Apr  1 09:00:00 2020\nFrom: Cy <c@example.org>\n"
+      "Subject: Re: Kiln shelf sizes\nMessage-ID: <cy@example.org>\n"
+      "In-Reply-To: <ben@example.org>\n\nThanks.\n\n";
+  write_file(work_.file("shelf.mbox"), mailbox);
+  std::string dir = work_.file("a");
+  ASSERT_EQ(normal(work_.file("shelf.mbox"), dir).status, 0);
+  ASSERT_NE(read_file(dir + "/0001.html").find("<b>Maybe in reply to:</b> <a href=\"0000.html\">"),
+            std::string::npos);
+  ASSERT_EQ(remove(dir, "shelf@example.org").status, 0);
+  EXPECT_EQ(read_file(dir + "/0001.html").find("Maybe in reply to"), std::string::npos);
+  std::string rebuilt = work_.file("b");
+  fs::copy(dir, rebuilt, fs::copy_options::recursive);
+  ASSERT_EQ(normal(work_.file("shelf.mbox"), rebuilt, true).status, 0);
+  EXPECT_EQ(first_different_file(tree(dir), tree(rebuilt)), "");
+  EXPECT_EQ(broken_links(dir), std::vector<std::string>{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Removal, testing::Values("0", "month"),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return info.param == "0" ? std::string("Flat") : std::string("Monthly");
