@@ -23,19 +23,25 @@ std::optional<std::time_t> source_date_epoch() {
   return static_cast<std::time_t>(seconds);
 }
 
-// Now in local time, in the zone read_now() took from TZ.
-std::tm local_now() {
+// `seconds` in local time, in the zone read_now() took from TZ.
+std::tm local_time(std::time_t seconds) {
   std::tm fields{};
-  ::localtime_r(&clock_state.now, &fields);
+  ::localtime_r(&seconds, &fields);
   return fields;
 }
 
-std::string format_now(const char* format) {
-  std::tm fields = local_now();
+// Now in local time.
+std::tm local_now() { return local_time(clock_state.now); }
+
+std::string format_local(const std::tm& fields, const char* format) {
   char text[128];
   std::size_t length = std::strftime(text, sizeof text, format, &fields);
   return std::string(text, length);
 }
+
+std::string format_now(const char* format) { return format_local(local_now(), format); }
+
+constexpr const char* separator_date_format = "%a %b %e %H:%M:%S %Y";
 
 }  // namespace
 
@@ -54,7 +60,11 @@ std::string current_time_text() {
   return format_now("%a %b %d %Y - %H:%M:%S") + " " + clock_state.zone_name;
 }
 
-std::string separator_date_of_now() { return format_now("%a %b %e %H:%M:%S %Y"); }
+std::string separator_date_of_now() { return format_now(separator_date_format); }
+
+std::string separator_date_of(std::int64_t seconds) {
+  return format_local(local_time(static_cast<std::time_t>(seconds)), separator_date_format);
+}
 
 std::int64_t now_date_number() {
   std::tm fields = local_now();

@@ -32,6 +32,10 @@ std::string current_time_text();
 // "Thu Jan  1 00:00:00 1970".
 std::string separator_date_of_now();
 
+// `seconds` since 1970 in local time, in the form of separator_date_of_now.
+// Example (TZ=CET-1): 897897909 -> "Mon Jun 15 09:05:09 1998".
+std::string separator_date_of(std::int64_t seconds);
+
 // The date number (see date_conversion.h) of now in local wall-clock time.
 std::int64_t now_date_number();
 

@@ -1,8 +1,9 @@
 #include "input/message_file.h"
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
+
+#include "dates/clock.h"
 
 namespace {
 
@@ -69,12 +70,7 @@ std::string envelope_sender(std::string_view message) {
 }
 
 std::string made_separator(std::string_view message, std::int64_t time, std::string_view line_end) {
-  std::time_t when = static_cast<std::time_t>(time);
-  std::tm parts{};
-  ::gmtime_r(&when, &parts);
-  char date[64];
-  std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y", &parts);
-  return "From " + envelope_sender(message) + " " + date + std::string(line_end);
+  return "From " + envelope_sender(message) + " " + separator_date_of(time) + std::string(line_end);
 }
 
 std::string as_mailbox_message(std::string_view message, std::int64_t time, bool mboxrd) {

@@ -15,7 +15,8 @@
 std::string envelope_sender(std::string_view message);
 
 // The separator line made for `message`, delivered at `time` (seconds
-// since 1970, shown in UTC as asctime() writes it), ending in `line_end`.
+// since 1970, in local time as a delivery agent dates a separator line, so
+// that it reads as the dates of delivered messages do), ending in `line_end`.
 // Example: "From ann@example.org Mon Jun 15 08:05:09 1998\n".
 std::string made_separator(std::string_view message, std::int64_t time, std::string_view line_end);
 

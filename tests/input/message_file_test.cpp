@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+
+#include "support/scoped_env.h"
 
 // Monday 15 June 1998, 08:05:09 UTC.
 constexpr std::int64_t june_15 = 897897909;
@@ -34,6 +37,19 @@ TEST(MessageFile, MadeSeparatorIsInTheFormOfAMailbox) {
   EXPECT_EQ(made_separator("From: a@x.org\n\n", june_15, "\n"),
             "From a@x.org Mon Jun 15 08:05:09 1998\n");
   EXPECT_EQ(made_separator("", 0, "\r\n"), "From MAILER-DAEMON Thu Jan  1 00:00:00 1970\r\n");
+}
+
+// A delivery agent dates its separator lines in local time, and so do the
+// lines made for message files, so that both read back alike.
+TEST(MessageFile, MadeSeparatorIsInLocalTime) {
+  {
+    scoped_env env;
+    env.set("TZ", "CET-1");  // a zone without tzdata
+    ::tzset();
+    EXPECT_EQ(made_separator("From: a@x.org\n\n", june_15, "\n"),
+              "From a@x.org Mon Jun 15 09:05:09 1998\n");
+  }
+  ::tzset();
 }
 
 TEST(MessageFile, MessageFileBecomesAMailboxMessage) {
