@@ -105,20 +105,10 @@ std::string uncut_subject(std::string_view block) {
   return subject;
 }
 
-std::string uncut_message_id(std::string_view block, bool modern) {
+std::string uncut_message_id(std::string_view block) {
   std::string id;
-  if (modern) {
-    static constexpr std::string_view read[] = {"Message-Id"};
-    for (const mime_header& header : read_header_block(block, read))
-      id = extract_whole_message_id(header_line("Message-Id", clean_header_text(header.value)));
-    return id;
-  }
-  while (!block.empty()) {
-    std::size_t newline = block.find('\n');
-    std::size_t length = newline == std::string_view::npos ? block.size() : newline + 1;
-    std::string_view line = block.substr(0, length);
-    if (line.starts_with("Message-Id:")) id = extract_whole_message_id(line);
-    block.remove_prefix(length);
-  }
+  static constexpr std::string_view read[] = {"Message-Id"};
+  for (const mime_header& header : read_header_block(block, read))
+    id = extract_whole_message_id(header_line("Message-Id", clean_header_text(header.value)));
   return id;
 }

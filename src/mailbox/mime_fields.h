@@ -34,11 +34,10 @@ struct header_findings {
 header_findings extract_mime_fields(std::string_view block, message_fields& fields);
 
 // The id of the message whose header lines `block` holds, as the store
-// would take it but not cut at max_msgid: from the last "Message-Id:"
-// header, found in any letter case and unfolded when `modern` (modern
-// mail), else from the last line that begins exactly "Message-Id:". Empty
-// when there is none.
-std::string uncut_message_id(std::string_view block, bool modern);
+// would take it from modern mail but not cut at max_msgid: from the last
+// "Message-Id:" header, found in any letter case and unfolded. Empty when
+// there is none.
+std::string uncut_message_id(std::string_view block);
 
 // The subject of the message whose header lines `block` holds, decoded and
 // unfolded as extract_mime_fields takes it but not cut at max_subject;

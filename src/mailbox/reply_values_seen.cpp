@@ -21,7 +21,7 @@ void reply_values_seen::note(std::string_view line) {
 void reply_values_seen::hand_over(std::string_view block, bool modern, bool hide,
                                   const message_fields& fields, std::string& msgid,
                                   std::string& subject) {
-  std::string id = modern ? uncut_message_id(block, true) : std::move(msgid_);
+  std::string id = modern ? uncut_message_id(block) : std::move(msgid_);
   std::string whole = modern ? uncut_subject(block) : std::move(subject_);
   if (hide) whole = hide_addresses(whole);
   if (id != fields.msgid) msgid = std::move(id);

@@ -1,33 +1,20 @@
 #include "pages/reply_link.h"
 
-#include "mailbox/body_reread.h"
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
 #include "page_format/escape.h"
-#include "settings/settings.h"
 #include "store/ascii_case.h"
 
 namespace {
 
 constexpr std::string_view reply_prefix = "Re:";
 
-// The header lines at the head of a body, through the empty line after
-// them.
-std::string_view header_block(std::string_view body) {
-  if (body.starts_with('\n')) return {};
-  std::size_t end = body.find("\n\n");
-  return end == std::string_view::npos ? body : body.substr(0, end + 1);
-}
-
 }  // namespace
 
 std::string reply_id(const message_entry& message) {
   const reply_values* values = fetch_reply_values(message.number);
   if (values != nullptr && !values->msgid.empty()) return std::string(values->msgid);
-  const std::string& kept = message.fields.msgid;
-  if (kept.size() < max_msgid) return kept;
-  std::string whole = uncut_message_id(header_block(body_of(message).text), settings.mime != 0);
-  return whole.starts_with(kept) ? whole : kept;
+  return message.fields.msgid;
 }
 
 std::string reply_subject(std::string_view subject) {

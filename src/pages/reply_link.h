@@ -24,11 +24,9 @@ std::string reply_subject(std::string_view subject);
 std::string reply_mailto(std::string_view list_address, std::string_view msgid, std::string_view subject);
 
 // The id a reply to `message` names: the one the reader kept for it
-// (fetch_reply_values: its Message-Id header in any letter case, whole);
-// else its id as the store keeps it, or, when that is max_msgid long and so
-// may have been cut, the whole id from the header lines at the head of its
-// body (read as modern mail while settings.mime is on) when it begins with
-// the kept one.
+// (fetch_reply_values: its Message-Id header in any letter case, whole,
+// kept wherever it differs from the store's); else its id as the store
+// keeps it.
 std::string reply_id(const message_entry& message);
 
 // The subject a reply to `message` answers: the whole one the reader kept
