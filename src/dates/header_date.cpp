@@ -4,6 +4,8 @@
 #include <ctime>
 #include <optional>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 constexpr std::int64_t seconds_per_hour = 3600;
@@ -33,14 +35,6 @@ struct date_parts {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 // The number of the digits `text` is made of, or -1 when it is not all
 // digits (or too long to be a date's part).
@@ -77,12 +71,12 @@ bool read_time(std::string_view word, date_parts& parts) {
 
 void read_letters(std::string_view word, date_parts& parts) {
   for (int m = 0; m < 12; ++m)
-    if (parts.month == 0 && word.size() >= 3 && same_letters(word.substr(0, 3), month_names[m])) {
+    if (parts.month == 0 && word.size() >= 3 && folded_equal(word.substr(0, 3), month_names[m])) {
       parts.month = m + 1;
       return;
     }
   for (const zone_name& zone : zone_names)
-    if (same_letters(word, zone.name) && !parts.offset) parts.offset = zone.hours * seconds_per_hour;
+    if (folded_equal(word, zone.name) && !parts.offset) parts.offset = zone.hours * seconds_per_hour;
 }
 
 void read_number(std::string_view word, date_parts& parts) {

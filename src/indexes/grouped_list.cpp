@@ -4,7 +4,7 @@
 #include "indexes/index_frame.h"
 #include "page_format/escape.h"
 #include "page_format/themed_frame.h"
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 #include "store/store.h"
 
 grouped_list::grouped_list(std::string_view word) : themed_(themed()), groups_(word) {}

@@ -4,14 +4,13 @@
 #include <optional>
 
 #include "dates/clock.h"
+#include "text/ascii_case.h"
 
 namespace {
 
 bool starts_with_name(std::string_view line, std::string_view name) {
-  if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if ((line[i] | 0x20) != name[i]) return false;
-  return true;
+  return line.size() > name.size() && line[name.size()] == ':' &&
+         folded_equal(line.substr(0, name.size()), name);
 }
 
 // The value of the first header `name` (lower case) of the header block

@@ -1,6 +1,6 @@
 #include "mailbox/archive_consent.h"
 
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 #include "store/store.h"
 
 namespace {

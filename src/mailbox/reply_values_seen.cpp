@@ -5,7 +5,7 @@
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
 #include "page_format/address_hiding.h"
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 
 // A reply names the message by the id of its Message-Id header in any
 // letter case (the page's own fields take "Message-Id:" alone), and by its

@@ -6,17 +6,12 @@
 
 #include "mime/header_text.h"
 #include "mime/mime_library.h"
+#include "text/ascii_case.h"
 
 namespace {
 
 constexpr std::string_view octet_stream = "application/octet-stream";
 
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string text_of(const char* value) { return value == nullptr ? std::string() : std::string(value); }
 
@@ -34,7 +29,7 @@ bool is_unreadable(const std::string& type, const std::string& header) {
   if (type.front() == '/' || type.back() == '/') return true;
   if (type != octet_stream) return false;
   std::size_t start = header.find_first_not_of(" \t");
-  return start == std::string::npos || lower_case(header.substr(start, octet_stream.size())) != octet_stream;
+  return start == std::string::npos || folded(header.substr(start, octet_stream.size())) != octet_stream;
 }
 
 // The charset among the parameters after the header's first ";".
@@ -56,7 +51,7 @@ content_type content_type_of(GMimeObject* object) {
   const char* media = type == nullptr ? nullptr : g_mime_content_type_get_media_type(type);
   const char* sub = type == nullptr ? nullptr : g_mime_content_type_get_media_subtype(type);
   if (media == nullptr || sub == nullptr) return {"text/plain", {}};
-  std::string read = lower_case(std::string(media) + "/" + sub);
+  std::string read = folded(std::string(media) + "/" + sub);
   std::optional<std::string> header = content_type_header(object);
   if (header && is_unreadable(read, *header)) return {"text/plain", charset_parameter(*header)};
   return {read, text_of(g_mime_object_get_content_type_parameter(object, "charset"))};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/ascii_case.h"
+
 namespace {
 
 struct typed_extension {
@@ -24,18 +26,11 @@ constexpr std::string_view active_text_types[] = {
 constexpr std::string_view unknown_extension = ".bin";
 constexpr std::string_view text_extension = ".txt";
 
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return out;
-}
 
 }  // namespace
 
 std::string_view saved_extension(std::string_view content_type) {
-  std::string type = lower_case(content_type);
+  std::string type = folded(content_type);
   for (const typed_extension& allowed : allowed_types)
     if (type == allowed.type) return allowed.extension;
   // Any other text is served as plain text only when nothing could make a

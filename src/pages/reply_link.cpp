@@ -3,7 +3,7 @@
 #include "mailbox/extract.h"
 #include "mailbox/mime_fields.h"
 #include "page_format/escape.h"
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 
 namespace {
 

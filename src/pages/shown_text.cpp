@@ -10,6 +10,7 @@
 #include "pages/html_filter.h"
 #include "pages/mime_page_body.h"
 #include "settings/settings.h"
+#include "text/ascii_case.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string tag_name(std::string_view tag, bool& closing) {
   std::string name;
   for (char c : tag) {
     if (!std::isalnum(static_cast<unsigned char>(c))) break;
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    name += static_cast<char>(fold_ascii(c));
   }
   return name;
 }

@@ -8,7 +8,7 @@
 
 #include "dates/clock.h"
 #include "dates/date_conversion.h"
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 #include "store/message_date.h"
 #include "store/store.h"
 #include "store/store_state.h"

@@ -1,4 +1,4 @@
-#include "store/ascii_case.h"
+#include "text/ascii_case.h"
 
 #include <gtest/gtest.h>
 

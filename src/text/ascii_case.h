@@ -1,12 +1,14 @@
-// Letter case as the orders and indexes see it: only the ASCII letters A to
+// Letter case as every part of the program sees it (header names, the
+// orders and indexes, MIME words): only the ASCII letters A to
 // Z have a case, each folding to its small letter; every other byte (digits,
 // signs, the bytes of UTF-8 sequences) is its own fold. Texts folded so are
 // compared bytewise, bytes unsigned.
-#ifndef CORVANE_STORE_ASCII_CASE_H
-#define CORVANE_STORE_ASCII_CASE_H
+#ifndef CORVANE_TEXT_ASCII_CASE_H
+#define CORVANE_TEXT_ASCII_CASE_H
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // `c` with an ASCII capital made small, as an unsigned byte.
@@ -14,6 +16,13 @@
 constexpr unsigned char fold_ascii(char c) {
   auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+// `text` with its ASCII capitals made small. Example: "Text/HTML" -> "text/html".
+inline std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(fold_ascii(c));
+  return out;
 }
 
 // True when `a` and `b` are equal apart from the case of ASCII letters.
