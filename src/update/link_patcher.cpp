@@ -41,25 +41,6 @@ pages_linking_to stored_pages_linking_to(std::int32_t n) {
   return linking_pages(store_lookup{}, n, message->fields);
 }
 
-void patch_next_link(const std::string& dir, std::int32_t m) {
-  if (m < 0 || fetch_message(m + 1) == nullptr) return;
-  pages_linking_to pages;
-  pages.previous = m;
-  patch_links_to(dir, m + 1, fetch_message(m + 1)->fields, pages);
-}
-
-void patch_reply_link(const std::string& dir, std::int32_t n) {
-  pages_linking_to pages;
-  pages.answered = stored_pages_linking_to(n).answered;
-  if (pages.answered >= 0) patch_links_to(dir, n, fetch_message(n)->fields, pages);
-}
-
-void patch_thread_link(const std::string& dir, std::int32_t n) {
-  pages_linking_to pages;
-  pages.before_in_thread = stored_pages_linking_to(n).before_in_thread;
-  if (pages.before_in_thread >= 0) patch_links_to(dir, n, fetch_message(n)->fields, pages);
-}
-
 void patch_saved_links(const std::string& dir, const thread_map& before, const thread_map& after,
                        std::int32_t n) {
   for (std::int32_t m = 0; m < n; ++m) {

@@ -39,22 +39,6 @@ pages_linking_to linking_pages(const archive_lookup& archive, std::int32_t n,
 // them; every one -1 when n is not in the store.
 pages_linking_to stored_pages_linking_to(std::int32_t n);
 
-// Gives page m a "Next message" link to message m + 1, behind each next
-// marker. Nothing happens for m < 0, a missing message m + 1 or a missing
-// page.
-void patch_next_link(const std::string& dir, std::int32_t m);
-
-// Gives the page of the message that n answers (find_message of n's
-// reference) a "Reply:" link to n before each reply end marker; "Reply:"
-// also when the reference matched only a subject. Nothing happens when n
-// has no reference or it finds nothing.
-void patch_reply_link(const std::string& dir, std::int32_t n);
-
-// Gives the page of the message before n in its thread a "Next in thread"
-// link to n behind each next-in-thread marker, above any such link it
-// already has. Nothing happens when n starts a thread or is in none.
-void patch_thread_link(const std::string& dir, std::int32_t n);
-
 // Points the line of links to the message as sent (settings.raw) of every
 // page before message n at the thread mailbox `after` puts it in, where
 // that differs from the one of `before`: n may have taken older messages

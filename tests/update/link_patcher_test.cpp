@@ -58,6 +58,31 @@ class link_patcher : public testing::Test {
   scoped_temp_dir dir;
 };
 
+// Patches, of the pages the store names for message n, only the one
+// `page` names: so each link can be seen apart from the others.
+void patch_only(const std::string& dir, std::int32_t n, std::int32_t pages_linking_to::*page) {
+  const message_entry* message = fetch_message(n);
+  if (message == nullptr) return;
+  pages_linking_to only;
+  only.*page = stored_pages_linking_to(n).*page;
+  patch_links_to(dir, n, message->fields, only);
+}
+
+// The link of the page before message m + 1 to it.
+void patch_next_link(const std::string& dir, std::int32_t m) {
+  patch_only(dir, m + 1, &pages_linking_to::previous);
+}
+
+// The link of the page of the message n answers to n.
+void patch_reply_link(const std::string& dir, std::int32_t n) {
+  patch_only(dir, n, &pages_linking_to::answered);
+}
+
+// The link of the page before n in its thread to n.
+void patch_thread_link(const std::string& dir, std::int32_t n) {
+  patch_only(dir, n, &pages_linking_to::before_in_thread);
+}
+
 TEST_F(link_patcher, NextLinkGoesBehindEachNextMarker) {
   add_message("a@x", "", "Plans");
   add_message("b@x", "", "Plans & more", "Bob <b>");
