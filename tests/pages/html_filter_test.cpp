@@ -15,6 +15,7 @@ std::string passage(const std::string& content) { return "<html>\n" + content + 
 }  // namespace
 
 TEST(filter_html_passage, RemovesEverythingThatCouldRun) {
+  reset_settings();  // the filter reads the theme
   struct {
     const char* label;
     std::string content;
@@ -92,6 +93,7 @@ TEST(filter_html_passage, RemovesEverythingThatCouldRun) {
 }
 
 TEST(filter_html_passage, ClosesWhatThePassageLeavesOpen) {
+  reset_settings();  // the filter reads the theme
   struct {
     const char* label;
     std::string text;
@@ -113,6 +115,7 @@ TEST(filter_html_passage, ClosesWhatThePassageLeavesOpen) {
 }
 
 TEST(filter_html_passage, KeepsBenignMarkup) {
+  reset_settings();  // the filter reads the theme
   struct {
     const char* label;
     std::string content;
@@ -159,6 +162,7 @@ TEST(filter_html_passage, KeepsBenignMarkup) {
 
 // A whole document keeps one output line per input line.
 TEST(filter_html_passage, KeepsTheLinesOfADocument) {
+  reset_settings();  // the filter reads the theme
   std::string document =
       "<HTML>\n<head>\n<title>T</title>\n</head>\n<body bgcolor=\"white\" onload=\"x()\">\n"
       "<p>x</p>\n</body>\n</HTML>\n";
@@ -166,6 +170,7 @@ TEST(filter_html_passage, KeepsTheLinesOfADocument) {
 }
 
 TEST(filter_html_passage, DeepNestingNeedsNoDeepStack) {
+  reset_settings();  // the filter reads the theme
   constexpr int depth = 5000;
   std::string open, close;
   for (int i = 0; i < depth; ++i) {
@@ -195,6 +200,7 @@ std::string attributes(int count) {
 // Markup that would take the parser seconds or gigabytes is shown as
 // escaped text instead.
 TEST(filter_html_passage, TooCostlyPassagesBecomeEscapedText) {
+  reset_settings();  // the filter reads the theme
   std::string misnested = "<div>";
   for (int i = 0; i < 1000; ++i) misnested += "<b id=" + std::to_string(i) + ">";
   misnested += "</div>" + repeat("<div>x</div>", 1000);
