@@ -56,8 +56,8 @@
 #include "store/store.h"
 
 // Messages whose result rows share an "m-N.js" file. A query whose 100
-// results lie far apart loads 100 of them, about 4 KB each.
-constexpr std::int32_t messages_per_chunk = 50;
+// results lie far apart loads 100 of them, under 1 KB each.
+constexpr std::int32_t messages_per_chunk = 10;
 // Postings of a term that are not cut into pages, and the mean length of
 // a page of those that are (about 12 KB of the commonest word).
 constexpr std::size_t postings_per_page = 1000;
