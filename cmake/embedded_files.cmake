@@ -12,6 +12,7 @@ function(corvane_embed_files target root)
   # name of its string, further arguments
   set(files
       "src/page_format/corvane.css|stylesheet_text|"
+      "src/page_format/thread_pages.css|thread_stylesheet_text|"
       "src/search/search_terms.js+src/search/search.js|search_script_text|-DDIGEST=ON"
       "src/search/excerpts.js|excerpts_script_text|")
   foreach(entry ${files})

@@ -1,6 +1,7 @@
 #include "archive_dir/page_names.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -28,4 +29,23 @@ std::string saved_message_name(std::int32_t n) { return numbered_name(n, ".txt")
 
 std::string thread_mailbox_name(std::int32_t first) {
   return std::string(thread_folder) + "/" + numbered_name(first, ".mbox");
+}
+
+std::string thread_page_file(std::int32_t first, std::int32_t part) {
+  if (part <= 0) return numbered_name(first, ".html");
+  return numbered_name(first, "-" + std::to_string(part + 1) + ".html");
+}
+
+std::string thread_page_name(std::int32_t first, std::int32_t part) {
+  return std::string(thread_folder) + "/" + thread_page_file(first, part);
+}
+
+std::string thread_feed_file(std::int32_t first) { return numbered_name(first, ".atom"); }
+
+std::string thread_feed_name(std::int32_t first) {
+  return std::string(thread_folder) + "/" + thread_feed_file(first);
+}
+
+std::string thread_section_href(std::int32_t first, std::int32_t place, std::int32_t n) {
+  return thread_page_name(first, place / thread_part_messages) + "#" + std::to_string(n);
 }

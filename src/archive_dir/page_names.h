@@ -28,4 +28,29 @@ std::string saved_message_name(std::int32_t n);
 // archive directory: "t/%.4d.mbox", e.g. 3 -> "t/0003.mbox".
 std::string thread_mailbox_name(std::int32_t first);
 
+// The most messages one thread page holds (settings.threadpages); a longer
+// thread is cut into parts of this many, the last one holding the rest.
+constexpr std::int32_t thread_part_messages = 100;
+
+// The file in the thread folder of part `part` (from 0) of the page of the
+// thread whose first message is `first`: "%.4d.html" for the first part,
+// "%.4d-K.html" for part K-1 after it. Examples: (3, 0) -> "0003.html",
+// (3, 1) -> "0003-2.html", (12345, 2) -> "12345-3.html".
+std::string thread_page_file(std::int32_t first, std::int32_t part);
+
+// The same below the archive directory: (3, 1) -> "t/0003-2.html".
+std::string thread_page_name(std::int32_t first, std::int32_t part);
+
+// The feed of that thread (settings.feed with settings.threadpages) in the
+// thread folder, "%.4d.atom", and below the archive directory: 3 ->
+// "0003.atom", "t/0003.atom".
+std::string thread_feed_file(std::int32_t first);
+std::string thread_feed_name(std::int32_t first);
+
+// The link, from the archive directory, to the section of message n, which
+// stands at `place` (from 0) in the thread whose first message is `first`:
+// its part and "#n". Examples: (3, 0, 3) -> "t/0003.html#3",
+// (3, 100, 250) -> "t/0003-2.html#250".
+std::string thread_section_href(std::int32_t first, std::int32_t place, std::int32_t n);
+
 #endif

@@ -19,8 +19,8 @@ class flat_archive final : public update_target {
     check_volume_setting(settings.dir, true);
     old_pages_ = read_old_headers(settings.dir, header_state::load(settings.dir), workers);
     first_new_ = store.last_message_number;
-    // The threads as the archive has them, to tell which thread mailboxes
-    // and links the new message changes.
+    // The threads as the archive has them, to tell which thread mailboxes,
+    // thread pages and links the new message changes.
     if (wants_thread_changes()) {
       build_threads(settings.reverse != 0);
       before_ = threads_of_store();

@@ -15,6 +15,7 @@ constexpr const char* recorded_names[] = {
     "replyto",     "hideaddresses", "noarchive", "language", "charset",     "label",
     "archives",    "about",        "defaultindex", "reverse", "showheaders", "showhtml",
     "thrdlevels",  "datefields",
+    "threadpages",
 };
 
 // Settings recorded only when they differ from their default, so that the
@@ -24,7 +25,10 @@ struct quiet_default {
   std::string_view name;
   std::string_view value;
 };
-constexpr quiet_default quiet_defaults[] = {{"datefields", "separator"}};
+constexpr quiet_default quiet_defaults[] = {
+    {"datefields", "separator"},
+    {"threadpages", "0"},
+};
 
 bool is_quiet_default(std::string_view name, std::string_view value) {
   return std::any_of(std::begin(quiet_defaults), std::end(quiet_defaults),

@@ -33,6 +33,7 @@
 #include "settings/settings.h"
 #include "store/store.h"
 #include "store/thread_map.h"
+#include "thread_pages/thread_page_writer.h"
 #include "update/archive_reader.h"
 #include "update/header_state.h"
 
@@ -110,7 +111,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
   if (settings.search != 0)
     words = std::async(worker_count() > 1 ? std::launch::async : std::launch::deferred,
                        gather_search_words, store.last_message_number, worker_count());
-  thread_mailbox_writing mailboxes(threads);
+  thread_mailbox_writing mailboxes(settings.raw != 0 ? threads : nullptr);
   write_articles(settings.dir, settings.label, settings.overwrite, 0,
                  [&identities](std::int32_t n, std::string_view, const file_identity& identity) {
                    identities.resize(static_cast<std::size_t>(n) + 1);
@@ -119,6 +120,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
                  worker_count(), threads);
   write_volume_archive(identities, old, worker_count());
   mailboxes.finish();
+  if (settings.threadpages != 0) write_thread_pages(settings.dir, *threads, stored_parent, worker_count());
   if (settings.feed != 0) write_feed(settings.dir, settings.label, 0);
   if (settings.search != 0) write_whole_search(words);
 }
@@ -128,11 +130,13 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
   make_archive_dir(settings.dir);
   delete_files_of_removed(settings.dir);
   bool raw = settings.raw != 0;
+  // The saved links and the thread pages both name each page's thread.
+  bool mapped = raw || settings.threadpages != 0;
   thread_map threads;
-  if (raw) threads = threads_of_store();
+  if (mapped) threads = threads_of_store();
   if (themed()) write_stylesheet(settings.dir, settings.overwrite);
   if (settings.volume != "0") {
-    run_normal_volumes(old, raw ? &threads : nullptr);
+    run_normal_volumes(old, mapped ? &threads : nullptr);
     return;
   }
   // The state file lists the pages this run writes; pages it leaves alone
@@ -164,9 +168,10 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                  },
                  // Modern mail too: every page parses its own message, and
                  // no library object is shared between threads.
-                 worker_count(), raw ? &threads : nullptr, state_reads_page);
+                 worker_count(), mapped ? &threads : nullptr, state_reads_page);
   write_index_pages(0, indexes.get());
   mailboxes.finish();
+  if (settings.threadpages != 0) write_thread_pages(settings.dir, threads, stored_parent, worker_count());
   if (settings.search != 0) write_whole_search(words);
   state.publish();
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);

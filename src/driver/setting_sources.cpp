@@ -48,6 +48,8 @@ const setting_source sources[] = {
     {"raw", "CV_RAW", "cv_raw", setting_kind::decimal, nullptr, &rs::raw, nullptr, raw_forms},
     {"replyto", "CV_REPLYTO", "cv_replyto", setting_kind::text, &rs::replyto},
     {"theme", "CV_THEME", "cv_theme", setting_kind::decimal, nullptr, &rs::theme, nullptr, on_off},
+    {"threadpages", "CV_THREADPAGES", "cv_threadpages", setting_kind::decimal, nullptr,
+     &rs::threadpages, nullptr, on_off},
     {"language", "CV_LANGUAGE", "cv_language", setting_kind::text, &rs::language},
     {"charset", "CV_CHARSET", "cv_charset", setting_kind::text, &rs::charset},
     {"append", "CV_APPEND", "cv_append", setting_kind::decimal, nullptr, &rs::append, nullptr, on_off},

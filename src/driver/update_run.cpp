@@ -14,13 +14,22 @@
 #include "search/search_index.h"
 #include "search/search_page.h"
 #include "settings/settings.h"
+#include "thread_pages/thread_page_writer.h"
 #include "update/link_patcher.h"
 #include "update/new_page.h"
 
 namespace {
 
-// The new message's page and the links and thread mailboxes of older
-// pages that change with it.
+// The message that m answers in the whole archive, or -1.
+std::int32_t answered_in(const archive_lookup& archive, std::int32_t m) {
+  std::optional<message_fields> fields = archive.fields(m);
+  if (!fields || fields->inreplyto.empty()) return -1;
+  bool maybe = false;
+  return archive.find(fields->inreplyto, maybe);
+}
+
+// The new message's page and the links, thread mailboxes and thread
+// pages of older pages that change with it.
 void add_new_message(update_target& target, const message_entry& fresh) {
   std::optional<changed_threads> threads;
   if (wants_thread_changes()) threads = target.thread_changes();
@@ -35,6 +44,10 @@ void add_new_message(update_target& target, const message_entry& fresh) {
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
   }
+  if (settings.threadpages != 0)
+    update_thread_pages(settings.dir, threads->before, threads->after, n, [&archive](std::int32_t m) {
+      return answered_in(archive, m);
+    });
 }
 
 // An update run after its folder was checked.

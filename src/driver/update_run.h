@@ -9,7 +9,8 @@
 // constructor: the tables, or the pages read back); read the input; place
 // the new message in the archive; write its page with the links the whole
 // archive gives it; patch the links to it into older pages (and, with
-// settings.raw, the thread mailboxes it changes); write the indexes of its
+// settings.raw, the thread mailboxes it changes; with settings.threadpages,
+// the thread pages); write the indexes of its
 // volume and what lists the volumes; the feed and the search index; the
 // state; unlock.
 #ifndef CORVANE_DRIVER_UPDATE_RUN_H
@@ -68,9 +69,9 @@ class update_target {
 
 // Whether the run finds the threads the new message changes: with
 // settings.raw, whose thread mailboxes and the links to them follow the
-// threads. A target that needs the threads as they were before the new
+// threads, and with settings.threadpages, whose thread pages do. A target that needs the threads as they were before the new
 // message notes them when it is opened.
-inline bool wants_thread_changes() { return settings.raw != 0; }
+inline bool wants_thread_changes() { return settings.raw != 0 || settings.threadpages != 0; }
 
 // The target of an archive without volumes / of a volume archive; each
 // opens the archive's state as described above.

@@ -46,6 +46,13 @@ void append_saved_links_line(std::string& out, std::int32_t n, std::int32_t firs
   out += '\n';
 }
 
+void append_whole_thread_line(std::string& out, std::string_view href) {
+  out += whole_thread_start;
+  out += "<a href=\"";
+  out += href;
+  out += "\">[ whole thread ]</a>\n";
+}
+
 void write_comment(std::string& out, std::string_view key, std::string_view value) {
   out += "<!-- ";
   out += key;

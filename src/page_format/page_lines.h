@@ -27,6 +27,15 @@ constexpr std::string_view saved_links_start = "<li> <b>Download:</b> ";
 //   <li> <b>Download:</b> <a href="0005.txt">[ original ]</a><a href="t/0003.mbox">[ thread as mailbox ]</a>
 void append_saved_links_line(std::string& out, std::int32_t n, std::int32_t first);
 
+// How the line of append_whole_thread_line begins.
+constexpr std::string_view whole_thread_start = "<li> <b>Thread:</b> ";
+
+// Appends the line that links an article page to its message's section of
+// its thread's page (settings.threadpages), `href` as given. Example
+// ("t/0003.html#5"):
+//   <li> <b>Thread:</b> <a href="t/0003.html#5">[ whole thread ]</a>
+void append_whole_thread_line(std::string& out, std::string_view href);
+
 // Appends one comment line "<!-- key=\"value\" -->\n" to `out`; the value
 // is written as given.
 void write_comment(std::string& out, std::string_view key, std::string_view value);

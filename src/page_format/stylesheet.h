@@ -12,7 +12,9 @@
 std::string_view stylesheet();
 
 // Writes the stylesheet into `dir` as stylesheet_file when no file of
-// that name is there, or when `overwrite` is non-zero; an edited copy
+// that name is there, or when `overwrite` is non-zero (followed, while
+// settings.threadpages is on, by the rules of the thread pages,
+// thread_pages.css beside it); an edited copy
 // stays otherwise. Ends the run with "Couldn't write \"%s\"." when it
 // cannot be written. REQUIRES: `dir` exists.
 void write_stylesheet(const std::string& dir, int overwrite);

@@ -178,6 +178,9 @@ void append_mail_lines(std::string& out, const message_entry& message, const thr
   }
   if (settings.replyto != "NONE" && !settings.replyto.empty())
     append_reply_line(out, settings.replyto, message);
+  if (settings.threadpages != 0 && threads != nullptr)
+    if (std::string href = whole_thread_href(*threads, message.number); !href.empty())
+      append_whole_thread_line(out, href);
 }
 
 // The start of a themed page, up to its skip link: its description is the
@@ -274,6 +277,12 @@ void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page,
 }
 
 }  // namespace
+
+std::string whole_thread_href(const thread_map& threads, std::int32_t n) {
+  std::int32_t first = threads.first_of(n);
+  if (first < 0 || threads.size_of(first) < least_thread_page_messages) return "";
+  return thread_section_href(first, threads.place_of(n), n);
+}
 
 navigation_link navigation_links::keep_link(std::int32_t n, message_fields fields, bool maybe) {
   const message_fields& held = kept.emplace_back(std::move(fields));

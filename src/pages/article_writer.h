@@ -54,6 +54,14 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
                     unsigned workers = 1, const thread_map* threads = nullptr,
                     const page_text_wanted& wanted = {});
 
+// The fewest messages a thread has a page of its own with (settings.threadpages).
+constexpr std::int32_t least_thread_page_messages = 2;
+
+// The link from the archive directory to message n's section of its
+// thread's page ("t/0003-2.html#250", see thread_section_href), or "" when
+// `threads` puts n in no thread of least_thread_page_messages or more.
+std::string whole_thread_href(const thread_map& threads, std::int32_t n);
+
 // One link of a navigation block: the message it leads to and the name and
 // subject it shows, viewed where they are kept (the store, or the links'
 // own `kept` fields).
@@ -101,7 +109,9 @@ navigation_links store_navigation(std::int32_t n, const message_fields& fields);
 // links to the message as sent and to its thread's mailbox (the thread
 // that `threads` puts it in; none without `threads`), and the saved
 // message file is added to `files` when the store kept the message as
-// sent; with settings.replyto set (not "NONE"), the reply link.
+// sent; with settings.replyto set (not "NONE"), the reply link; with
+// settings.threadpages on, the link to its section of its thread's page
+// (none without `threads`, or outside a thread page).
 // REQUIRES: the store is read and threaded.
 // `links`, when given, takes the place of the links the store gives.
 std::string article_page(const message_entry& message, const std::string& label,

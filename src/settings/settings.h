@@ -57,6 +57,7 @@ struct run_settings {
   int raw = 0;                        // CV_RAW, cv_raw: 1 (2 for mboxrd) saves messages and threads as sent
   std::string replyto = "NONE";       // CV_REPLYTO, cv_replyto: the list address of reply links
   int theme = 0;                      // CV_THEME, cv_theme: 1 writes the modern form of every page
+  int threadpages = 0;                // CV_THREADPAGES, cv_threadpages: 1 writes a page per thread
   std::string language = "en";        // CV_LANGUAGE, cv_language: the lang of themed pages
   std::string charset = "NONE";       // CV_CHARSET, cv_charset: what themed pages declare with mime 0
   int append = 0;                     // CV_APPEND, cv_append: 1 adds every message of an update run's input

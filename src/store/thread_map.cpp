@@ -2,6 +2,8 @@
 
 #include "store/store.h"
 
+#include <algorithm>
+
 namespace {
 
 // The value at n of a table by number, or -1 outside it.
@@ -29,6 +31,12 @@ std::span<const std::int32_t> thread_map::members(std::int32_t first_message) co
   return std::span<const std::int32_t>(order.data() + start, end - start);
 }
 
+std::int32_t thread_map::place_of(std::int32_t n) const { return by_number(place, n); }
+
+std::int32_t thread_map::size_of(std::int32_t first_message) const {
+  return std::max(by_number(size, first_message), std::int32_t{0});
+}
+
 std::vector<std::int32_t> thread_map::firsts() const {
   std::vector<std::int32_t> starts;
   bool at_start = true;
@@ -41,9 +49,12 @@ std::vector<std::int32_t> thread_map::firsts() const {
 
 void append_thread(thread_map& map, std::span<const std::int32_t> members) {
   set_by_number(map.begin, members.front(), static_cast<std::int32_t>(map.order.size()));
+  set_by_number(map.size, members.front(), static_cast<std::int32_t>(members.size()));
+  std::int32_t at = 0;
   for (std::int32_t n : members) {
     map.order.push_back(n);
     set_by_number(map.first, n, members.front());
+    set_by_number(map.place, n, at++);
   }
   map.order.push_back(-1);
 }
@@ -52,17 +63,21 @@ thread_map threads_of_store() {
   thread_map map;
   map.order = thread_order();
   std::int32_t current = -1;  // the first message of the thread being walked
+  std::int32_t place = 0;     // where the message walked stands in it
   for (std::size_t at = 0; at < map.order.size(); ++at) {
     std::int32_t n = map.order[at];
     if (n == -1) {
+      if (current != -1) set_by_number(map.size, current, place);
       current = -1;
       continue;
     }
     if (current == -1) {
       current = n;
+      place = 0;
       set_by_number(map.begin, n, static_cast<std::int32_t>(at));
     }
     set_by_number(map.first, n, current);
+    set_by_number(map.place, n, place++);
   }
   return map;
 }

@@ -18,6 +18,8 @@ struct thread_map {
   std::vector<std::int32_t> order;  // members thread by thread, -1 after each thread
   std::vector<std::int32_t> first;  // by number: the first message of its thread, or -1
   std::vector<std::int32_t> begin;  // by number: where the thread it is first of begins in `order`, or -1
+  std::vector<std::int32_t> place;  // by number: where it stands in its thread (0 for the first), or -1
+  std::vector<std::int32_t> size;   // by number: the member count of the thread it is first of, or -1
 
   // The first message of n's thread, or -1 when n is in no thread (or
   // unknown). Example: with threads "0 2 | 1", first_of(2) == 0.
@@ -26,6 +28,14 @@ struct thread_map {
   // The members of the thread whose first message is `first`, that one
   // first; empty when `first` is no thread's first message.
   std::span<const std::int32_t> members(std::int32_t first) const;
+
+  // Where n stands in its thread, counted from 0 (its first message), or
+  // -1 when n is in no thread. Example: with threads "0 2 | 1", place_of(2) == 1.
+  std::int32_t place_of(std::int32_t n) const;
+
+  // How many messages the thread whose first message is `first` holds; 0
+  // when `first` is no thread's first message.
+  std::int32_t size_of(std::int32_t first) const;
 
   // The first message of every thread, in thread order.
   std::vector<std::int32_t> firsts() const;
