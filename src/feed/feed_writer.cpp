@@ -52,7 +52,24 @@ void append_element(std::string& out, std::string_view name, std::string_view te
   out += ">";
 }
 
-// The summaries of the feed in `path` by page name, as written (escaped).
+void append_entry(std::string& out, const feed_entry& entry, std::string_view up) {
+  const message_fields& fields = *entry.fields;
+  out += "<entry>\n<id>" + entry.id + "</id>\n";
+  out += "<title type=\"text\">";
+  append_line_text(out, fields.subject);
+  out += "</title>\n<author>";
+  append_element(out, "name", fields.name);
+  // A hidden address is no address a feed reader could write to.
+  if (settings.hideaddresses == 0 && !fields.email.empty()) append_element(out, "email", fields.email);
+  out += "</author>\n<updated>" + date_number_to_rfc3339(entry.seconds) + "</updated>\n";
+  out += std::string(link_start) + std::string(up) + page_name(entry.number) + std::string(link_end) + "\n";
+  if (!entry.summary.empty())
+    out += std::string(summary_start) + entry.summary + std::string(summary_end) + "\n";
+  out += "</entry>\n";
+}
+
+}  // namespace
+
 std::map<std::string, std::string> read_old_summaries(const std::string& path) {
   std::map<std::string, std::string> summaries;
   std::ifstream in(path);
@@ -60,6 +77,7 @@ std::map<std::string, std::string> read_old_summaries(const std::string& path) {
   while (std::getline(in, line)) {
     if (line.starts_with(link_start) && line.ends_with(link_end)) {
       page = line.substr(link_start.size(), line.size() - link_start.size() - link_end.size());
+      if (page.starts_with("../")) page.erase(0, 3);
     } else if (!page.empty() && line.starts_with(summary_start) && line.ends_with(summary_end)) {
       summaries[page] = line.substr(summary_start.size(),
                                     line.size() - summary_start.size() - summary_end.size());
@@ -72,25 +90,30 @@ std::map<std::string, std::string> read_old_summaries(const std::string& path) {
 
 std::string archive_feed_id(const std::string& label) { return "urn:corvane:" + percent_encoded(label, kept_in_ids); }
 
-void append_entry(std::string& out, const sort_node& node, const std::string& id,
-                  const std::string& summary) {
-  const message_entry* message = fetch_message(node.number);
-  out += "<entry>\n<id>" + id + "</id>\n";
-  out += "<title type=\"text\">";
-  append_line_text(out, message->fields.subject);
-  out += "</title>\n<author>";
-  append_element(out, "name", message->fields.name);
-  // A hidden address is no address a feed reader could write to.
-  if (settings.hideaddresses == 0 && !message->fields.email.empty())
-    append_element(out, "email", message->fields.email);
-  out += "</author>\n<updated>" + date_number_to_rfc3339(node.seconds) + "</updated>\n";
-  out += std::string(link_start) + page_name(node.number) + std::string(link_end) + "\n";
-  if (!summary.empty())
-    out += std::string(summary_start) + summary + std::string(summary_end) + "\n";
-  out += "</entry>\n";
+std::string feed_summary(const message_entry& message) {
+  std::string summary;
+  append_line_text(summary, body_summary(message));
+  return summary;
 }
 
-}  // namespace
+std::string feed_text(const feed_head& head, std::span<const feed_entry> entries) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+  out += "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
+  out += "<title type=\"text\">";
+  append_line_text(out, head.title);
+  out += "</title>\n<id>" + head.id + "</id>\n";
+  std::int64_t updated = head.updated;
+  if (updated == 0) updated = !entries.empty() ? entries.front().seconds : now_date_number();
+  out += "<updated>" + date_number_to_rfc3339(updated) + "</updated>\n";
+  out += "<link rel=\"alternate\" type=\"text/html\" href=\"";
+  append_line_text(out, head.alternate);
+  out += "\"/>\n<link rel=\"self\" type=\"application/atom+xml\" href=\"" + head.self + "\"/>\n";
+  out += std::string("<generator version=\"") + program_version + "\">" + program_name +
+         "</generator>\n";
+  for (const feed_entry& entry : entries) append_entry(out, entry, head.up);
+  out += "</feed>\n";
+  return out;
+}
 
 std::string entry_id(std::string_view msgid, std::int32_t number, std::string_view feed_id) {
   if (msgid.starts_with('<') && msgid.ends_with('>') && msgid.size() >= 2)
@@ -119,22 +142,15 @@ void write_feed(const std::string& dir, const std::string& label, std::int32_t f
   if (first_with_body > 0) old_summaries = read_old_summaries(path);
   const std::vector<const sort_node*>& newest_first = date_order(true);
   std::size_t count = std::min(newest_first.size(), max_feed_entries);
-  std::string id = archive_feed_id(label);
-
-  std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  out += "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
-  out += "<title type=\"text\">";
-  append_line_text(out, label);
-  out += "</title>\n<id>" + id + "</id>\n";
-  std::int64_t updated = count > 0 ? newest_first.front()->seconds : now_date_number();
-  out += "<updated>" + date_number_to_rfc3339(updated) + "</updated>\n";
-  out += "<link rel=\"alternate\" type=\"text/html\" href=\"";
+  feed_head head;
+  head.title = label;
+  head.id = archive_feed_id(label);
   // A volume archive's top page is its volume list.
-  append_line_text(out, settings.volume != "0" ? std::string("index.html") : settings.date_index_file);
-  out += "\"/>\n<link rel=\"self\" type=\"application/atom+xml\" href=\"" + std::string(feed_file) +
-         "\"/>\n";
-  out += std::string("<generator version=\"") + program_version + "\">" + program_name +
-         "</generator>\n";
+  head.alternate = settings.volume != "0" ? std::string("index.html") : settings.date_index_file;
+  head.self = feed_file;
+  // Updated as its newest message, removed or not.
+  if (count > 0) head.updated = newest_first.front()->seconds;
+  std::vector<feed_entry> entries;
   std::set<std::string> ids_taken;
   for (std::size_t i = 0; i < count; ++i) {
     const sort_node& node = *newest_first[i];
@@ -142,17 +158,16 @@ void write_feed(const std::string& dir, const std::string& label, std::int32_t f
     // A message removed on request keeps its place among the newest but
     // has no entry.
     if (is_removed(message->fields)) continue;
-    std::string entry = entry_id(message->fields.msgid, node.number, id);
-    if (!ids_taken.insert(entry).second) entry = entry_id("", node.number, id);
-    std::string summary;
+    feed_entry entry{node.number, &message->fields, node.seconds,
+                     entry_id(message->fields.msgid, node.number, head.id), {}};
+    if (!ids_taken.insert(entry.id).second) entry.id = entry_id("", node.number, head.id);
     if (node.number >= first_with_body) {
-      append_line_text(summary, body_summary(*message));
+      entry.summary = feed_summary(*message);
     } else {
       auto old = old_summaries.find(page_name(node.number));
-      if (old != old_summaries.end()) summary = old->second;
+      if (old != old_summaries.end()) entry.summary = old->second;
     }
-    append_entry(out, node, entry, summary);
+    entries.push_back(std::move(entry));
   }
-  out += "</feed>\n";
-  publish_file(path, out);
+  publish_file(path, feed_text(head, entries));
 }

@@ -18,6 +18,8 @@
 #define CORVANE_FEED_FEED_WRITER_H
 
 #include <cstdint>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,48 @@ std::string entry_id(std::string_view msgid, std::int32_t number, std::string_vi
 constexpr std::size_t max_summary_lines = 6;
 constexpr std::size_t max_summary_bytes = 500;
 std::string body_summary(const message_entry& message);
+
+// What a feed says of itself: its title, id, the page it stands for and
+// its own name (`alternate` and `self` as links from the feed's folder),
+// and the way from that folder to the pages (`up`: "" or "../"), and the
+// date it is updated at (0: its first entry's).
+struct feed_head {
+  std::string title;
+  std::string id;
+  std::string alternate;
+  std::string self;
+  std::string up;
+  std::int64_t updated = 0;
+};
+
+// One entry: the message, its fields and date number, its id (entry_id)
+// and its summary as the feed holds it (escaped, see feed_summary), ""
+// for none.
+struct feed_entry {
+  std::int32_t number = -1;
+  const message_fields* fields = nullptr;
+  std::int64_t seconds = 0;
+  std::string id;
+  std::string summary;
+};
+
+// The id of the feed of an archive labelled `label`: "urn:corvane:" and
+// the label percent-encoded.
+std::string archive_feed_id(const std::string& label);
+
+// The summary of a message as an entry holds it: body_summary as XML text
+// on one line.
+std::string feed_summary(const message_entry& message);
+
+// The summaries of the entries of the feed at `path` by the name of the
+// page each links (a "../" in front left out), as the feed holds them;
+// empty when it cannot be read.
+std::map<std::string, std::string> read_old_summaries(const std::string& path);
+
+// The whole text of a feed with `entries` in their order; it is updated
+// at head.updated, else at the first entry's date (the run's now without
+// entries).
+std::string feed_text(const feed_head& head, std::span<const feed_entry> entries);
 
 // Writes the feed of the store into `dir` and publishes it whole: an entry
 // for each of the newest max_feed_entries messages but those removed on
