@@ -120,7 +120,7 @@ void run_normal_volumes(const std::optional<volume_catalog>& old, const thread_m
                  worker_count(), threads);
   write_volume_archive(identities, old, worker_count());
   mailboxes.finish();
-  if (settings.threadpages != 0) write_thread_pages(settings.dir, *threads, stored_parent, worker_count());
+  if (settings.threadpages != 0) write_thread_pages(settings.dir, *threads, {stored_parent, store_feed_source()}, worker_count());
   if (settings.feed != 0) write_feed(settings.dir, settings.label, 0);
   if (settings.search != 0) write_whole_search(words);
 }
@@ -171,7 +171,7 @@ void write_normal_archive(const std::optional<volume_catalog>& old) {
                  worker_count(), mapped ? &threads : nullptr, state_reads_page);
   write_index_pages(0, indexes.get());
   mailboxes.finish();
-  if (settings.threadpages != 0) write_thread_pages(settings.dir, threads, stored_parent, worker_count());
+  if (settings.threadpages != 0) write_thread_pages(settings.dir, threads, {stored_parent, store_feed_source()}, worker_count());
   if (settings.search != 0) write_whole_search(words);
   state.publish();
   if (settings.overwrite != 0) remove_stale_layout(settings.dir, old, nullptr);

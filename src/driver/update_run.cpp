@@ -44,10 +44,12 @@ void add_new_message(update_target& target, const message_entry& fresh) {
     patch_saved_links(settings.dir, threads->before, threads->after, n);
     update_thread_mailboxes(settings.dir, threads->before, threads->after, n);
   }
-  if (settings.threadpages != 0)
-    update_thread_pages(settings.dir, threads->before, threads->after, n, [&archive](std::int32_t m) {
-      return answered_in(archive, m);
-    });
+  if (settings.threadpages != 0) {
+    thread_sources sources{[&archive](std::int32_t m) { return answered_in(archive, m); },
+                           update_feed_source(settings.dir, threads->before,
+                                              [&archive](std::int32_t m) { return archive.fields(m); }, fresh)};
+    update_thread_pages(settings.dir, threads->before, threads->after, n, sources);
+  }
 }
 
 // An update run after its folder was checked.

@@ -64,9 +64,12 @@ std::vector<thread_section> read_sections(const std::string& dir, std::span<cons
   return sections;
 }
 
+// Removes the parts from `from_part` on of a page that had `parts`, and
+// with the first part its feed.
 void remove_parts(const std::string& dir, std::int32_t first, std::int32_t from_part, std::int32_t parts) {
   for (std::int32_t k = from_part; k < parts; ++k)
     ::unlink(path_in_dir(dir, thread_page_name(first, k)).c_str());
+  if (from_part == 0 && parts > 0) ::unlink(path_in_dir(dir, thread_feed_name(first)).c_str());
 }
 
 bool same_members(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
@@ -110,18 +113,19 @@ bool is_thread_page_name(std::string_view name) {
 }
 
 void write_thread_page(const std::string& dir, std::span<const std::int32_t> members,
-                       const parent_finder& parent) {
+                       const thread_sources& sources) {
   thread_part part;
   part.first = members.front();
   part.messages = static_cast<std::int32_t>(members.size());
   part.parts = part_count(part.messages);
   if (settings.volume != "0") part.volume_list = "index.html";
+  part.feed = settings.feed != 0;
   std::unordered_map<std::int32_t, member_seen> seen;
   for (part.part = 0; part.part < part.parts; ++part.part) {
     std::size_t from = static_cast<std::size_t>(part.part) * thread_part_messages;
     std::size_t to = std::min(members.size(), from + thread_part_messages);
     part.first_place = static_cast<std::int32_t>(from);
-    std::vector<thread_section> sections = read_sections(dir, members, from, to, parent, seen);
+    std::vector<thread_section> sections = read_sections(dir, members, from, to, sources.parent, seen);
     if (part.part == 0)
       part.subject = sections.empty() || sections.front().number != part.first
                          ? std::string()
@@ -129,9 +133,10 @@ void write_thread_page(const std::string& dir, std::span<const std::int32_t> mem
     publish_file(path_in_dir(dir, thread_page_name(part.first, part.part)),
                  thread_page_text(part, sections, settings.label, settings.archives, settings.about));
   }
+  if (part.feed) write_thread_feed(dir, settings.label, members, sources.feed);
 }
 
-void write_thread_pages(const std::string& dir, const thread_map& threads, const parent_finder& parent,
+void write_thread_pages(const std::string& dir, const thread_map& threads, const thread_sources& sources,
                         unsigned workers) {
   make_archive_dir(folder_path(dir), false);
   std::vector<std::int32_t> firsts;
@@ -140,7 +145,7 @@ void write_thread_pages(const std::string& dir, const thread_map& threads, const
   std::atomic<std::size_t> next{0};
   auto work = [&]() {
     for (std::size_t i = next++; i < firsts.size(); i = next++)
-      write_thread_page(dir, threads.members(firsts[i]), parent);
+      write_thread_page(dir, threads.members(firsts[i]), sources);
   };
   std::vector<std::thread> helpers;
   for (unsigned k = 1; k < std::min<std::size_t>(workers, firsts.size()); ++k) helpers.emplace_back(work);
@@ -149,13 +154,14 @@ void write_thread_pages(const std::string& dir, const thread_map& threads, const
   // A page of an earlier run's thread would show messages twice, or ones
   // the archive no longer holds.
   std::set<std::string> written;
-  for (std::int32_t first : firsts)
+  for (std::int32_t first : firsts) {
     for (std::int32_t k = 0; k < part_count(threads.size_of(first)); ++k)
       written.insert(thread_page_file(first, k));
+    if (settings.feed != 0) written.insert(thread_feed_file(first));
+  }
   std::string folder = folder_path(dir);
   for (const std::string& name : directory_names(folder))
-    if (is_thread_page_name(name) && name.ends_with(".html") && written.count(name) == 0)
-      ::unlink(path_in_dir(folder, name).c_str());
+    if (is_thread_page_name(name) && written.count(name) == 0) ::unlink(path_in_dir(folder, name).c_str());
 }
 
 void patch_whole_thread_line(const std::string& dir, std::int32_t m, const std::string& href) {
@@ -184,23 +190,33 @@ void patch_whole_thread_line(const std::string& dir, std::int32_t m, const std::
 }
 
 void update_thread_pages(const std::string& dir, const thread_map& before, const thread_map& after,
-                         std::int32_t n, const parent_finder& parent) {
+                         std::int32_t n, const thread_sources& sources) {
   make_archive_dir(folder_path(dir), false);
-  std::set<std::int32_t> moved;  // messages of the threads that changed
+  std::vector<std::int32_t> changed;  // the first messages of the threads now, whose members changed
+  std::set<std::int32_t> moved;       // the messages of every thread that changed, then or now
+  std::vector<std::int32_t> gone;     // the first messages of threads that are no more
   for (std::int32_t first : after.firsts()) {
     std::span<const std::int32_t> members = after.members(first);
     if (same_members(members, before.members(first))) continue;
+    changed.push_back(first);
     moved.insert(members.begin(), members.end());
-    if (has_page(after, first)) write_thread_page(dir, members, parent);
-    std::int32_t old_parts = part_count(before.size_of(first));
-    std::int32_t parts = has_page(after, first) ? part_count(after.size_of(first)) : 0;
-    remove_parts(dir, first, parts, old_parts);
   }
   for (std::int32_t first : before.firsts()) {
     std::span<const std::int32_t> members = before.members(first);
     if (same_members(members, after.members(first))) continue;
     moved.insert(members.begin(), members.end());
-    if (after.members(first).empty()) remove_parts(dir, first, 0, part_count(before.size_of(first)));
+    if (after.members(first).empty()) gone.push_back(first);
+  }
+  // Every summary is taken from the feeds as they were, before one of
+  // them is rewritten or removed.
+  if (settings.feed != 0)
+    for (std::int32_t m : moved) sources.feed.summary_of(m);
+  for (std::int32_t first : gone) remove_parts(dir, first, 0, part_count(before.size_of(first)));
+  for (std::int32_t first : changed) {
+    if (has_page(after, first)) write_thread_page(dir, after.members(first), sources);
+    std::int32_t old_parts = part_count(before.size_of(first));
+    std::int32_t parts = has_page(after, first) ? part_count(after.size_of(first)) : 0;
+    remove_parts(dir, first, parts, old_parts);
   }
   for (std::int32_t m : moved) {
     if (m == n) continue;

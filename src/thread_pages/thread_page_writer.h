@@ -6,8 +6,9 @@
 // and its body), so the pages must be written first; a member whose page
 // cannot be read is left out of its part.
 //
-// A normal run writes every thread's page and removes the thread pages an
-// earlier run left that it did not write; an update run rewrites the pages
+// With settings.feed every thread page has its feed (thread_feed.h). A
+// normal run writes every thread's page and removes the thread pages and
+// feeds an earlier run left that it did not write; an update run rewrites the pages
 // of the threads whose messages changed, removes those of threads that are
 // gone (or shrank to one message, or to fewer parts) and points the
 // "[ whole thread ]" line of every older page at where its section now is.
@@ -21,9 +22,17 @@
 #include <string_view>
 
 #include "store/thread_map.h"
+#include "thread_pages/thread_feed.h"
 
 // The message that n answers in the whole archive's threading, or -1.
 using parent_finder = std::function<std::int32_t(std::int32_t n)>;
+
+// What a run finds the thread pages' parents and (with settings.feed) the
+// thread feeds' entries through.
+struct thread_sources {
+  parent_finder parent;
+  thread_feed_source feed;
+};
 
 // The parent the store's reply list gives n, or -1 when n answers nothing.
 // REQUIRES: build_threads has run.
@@ -34,24 +43,25 @@ std::int32_t stored_parent(std::int32_t n);
 bool is_thread_page_name(std::string_view name);
 
 // Writes every part of the page of the thread `members` (its first message
-// first) into `dir`.
+// first) into `dir`, and with settings.feed its feed.
 void write_thread_page(const std::string& dir, std::span<const std::int32_t> members,
-                       const parent_finder& parent);
+                       const thread_sources& sources);
 
 // A normal run: makes the thread folder, writes the page of every thread
 // of `threads` that has one (with `workers` threads side by side) and
 // removes every other thread page and thread feed in the folder.
 void write_thread_pages(const std::string& dir, const thread_map& threads,
-                        const parent_finder& parent, unsigned workers);
+                        const thread_sources& sources, unsigned workers);
 
 // An update run that added message n: writes the page of every thread of
 // `after` whose members differ from those of the same first message in
-// `before`, removes the parts no thread has any longer, and points the
+// `before` (and its feed), removes the parts and feeds no thread has any
+// longer, and points the
 // whole-thread line of every page before n whose section moved at its
 // new place (adding or removing the line as its message gains or loses a
 // thread page).
 void update_thread_pages(const std::string& dir, const thread_map& before, const thread_map& after,
-                         std::int32_t n, const parent_finder& parent);
+                         std::int32_t n, const thread_sources& sources);
 
 // Sets the whole-thread line of article page m to lead to `href` ("t/0003.html#5"),
 // adding the line after the first navigation block's other lines when it

@@ -4,6 +4,7 @@
 // normal run, however the new messages reshape the threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -12,6 +13,7 @@
 
 #include "e2e/archive_tree.h"
 #include "e2e/link_check.h"
+#include "support/child_process.h"
 #include "support/run_binary.h"
 #include "support/split_mailbox.h"
 #include "support/temp_dir.h"
@@ -217,13 +219,15 @@ TEST(ThreadPages, LongThreadIsCutIntoPartsWithEveryAnchorInItsPart) {
 // far, as new messages take older ones into their thread, join two
 // threads, close a ring and answer themselves; with volumes (whose update
 // runs find threads through the volume tables), reverse, mime and raw.
-// The thread folder holds every thread's mailbox too with raw on.
+// The thread folder holds every thread's mailbox too with raw on, and
+// every thread's feed with feed on.
 TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
   const environment variants[] = {{},
                                   {{"CV_VOLUME", "month"}},
                                   {{"CV_REVERSE", "1"}, {"CV_THEME", "1"}},
                                   {{"CV_MIME", "1"}, {"CV_VOLUME", "day"}},
-                                  {{"CV_RAW", "1"}}};
+                                  {{"CV_RAW", "1"}},
+                                  {{"CV_FEED", "1"}, {"CV_VOLUME", "month"}, {"CV_THEME", "1"}}};
   std::vector<std::string> messages = split_messages(reshaping_mailbox);
   for (const environment& variant : variants) {
     std::string shown;
@@ -262,4 +266,88 @@ TEST(ThreadPages, SettingOffWritesNoneAndAWrongValueIsRefused) {
   EXPECT_EQ(refused.status, 255);
   EXPECT_NE(refused.err.find("The threadpages setting \"yes\" is not 0 or 1."), std::string::npos) << refused.err;
   EXPECT_EQ(file_names(work.file("refused")), std::vector<std::string>{});
+}
+
+namespace {
+
+const std::map<std::string, std::string> tool_environment{{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}, {"LC_ALL", "C"}};
+
+bool tool_missing(const std::string& command) {
+  return run_process({{"sh", "-c", command + " >/dev/null 2>&1"}, tool_environment}).status != 0;
+}
+
+// Reads a feed with feedparser; prints "bozo" when it finds the feed not
+// well-formed, then the link of every entry and whether it has a summary.
+constexpr const char* feed_script = R"(
+import sys, feedparser
+feed = feedparser.parse(sys.argv[1])
+if feed.bozo: print("bozo", feed.bozo_exception)
+print(feed.feed.title)
+for entry in feed.entries: print(entry.link.rsplit("/", 1)[-1], "summary" if entry.get("summary") else "")
+)";
+
+}  // namespace
+
+// Every thread feed parses in a real feed library and lists exactly its
+// thread's messages, newest first (the messages' dates run with their
+// numbers), each with its summary (none for 9, whose one line is quoted);
+// the thread page links its feed.
+TEST(ThreadPages, ThreadFeedsParseAndListTheirThreadsMessages) {
+  if (tool_missing("python3 -c 'import feedparser'")) GTEST_SKIP() << "Python's feedparser is not installed";
+  scoped_temp_dir work;
+  std::string dir = work.file("out");
+  ASSERT_EQ(convert(reshaping_mailbox, dir, {{"CV_THREADPAGES", "1"}, {"CV_FEED", "1"}}).status, 0);
+  std::vector<std::string> feeds;
+  for (const std::string& name : file_names(dir + "/t"))
+    if (name.ends_with(".atom")) feeds.push_back(name);
+  EXPECT_EQ(feeds, (std::vector<std::string>{"0000.atom", "0003.atom", "0005.atom", "0012.atom"}));
+  for (const std::string& name : feeds) {
+    SCOPED_TRACE(name);
+    std::string page_name = name.substr(0, 4) + ".html";
+    std::string page = read_file(dir + "/t/" + page_name);
+    EXPECT_NE(page.find("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + name + "\">"),
+              std::string::npos);
+    std::vector<std::string> members = section_anchors(page);
+    std::sort(members.begin(), members.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) > std::stoi(b); });
+    run_result parsed = run_process({{"python3", "-c", feed_script, dir + "/t/" + name}, tool_environment});
+    ASSERT_EQ(parsed.status, 0) << parsed.err;
+    std::string expected = "kiln: " + std::string(name == "0000.atom" ? "Plans" : name == "0003.atom" ? "Budget"
+                                                  : name == "0005.atom" ? "Travel" : "Joined") + "\n";
+    for (const std::string& m : members) {
+      char page_of[16];
+      std::snprintf(page_of, sizeof page_of, "%04d.html", std::stoi(m));
+      expected += std::string(page_of) + (m == "9" ? " \n" : " summary\n");
+    }
+    EXPECT_EQ(parsed.out, expected);
+  }
+}
+
+// A link checker walks an archive with thread pages, volumes, search and
+// feed from its volume list and finds every link and every anchor.
+TEST(ThreadPages, LinkCheckerFindsEveryLinkAndAnchor) {
+  if (tool_missing("linkchecker --version")) GTEST_SKIP() << "linkchecker is not installed";
+  // No ring of replies and no message answering itself: the thread index
+  // lists neither, and their pages' links to it find no anchor.
+  std::string mailbox = read_file(source_file("examples/sample.mbox")) +
+                        read_file(source_file("tests/e2e/thread_pages/nested.mbox"));
+  for (const char* theme : {"0", "1"}) {
+    SCOPED_TRACE(theme);
+    scoped_temp_dir work;
+    std::string dir = work.file("out");
+    ASSERT_EQ(convert(mailbox, dir, {{"CV_THREADPAGES", "1"}, {"CV_FEED", "1"}, {"CV_SEARCH", "1"},
+                                     {"CV_VOLUME", "month"}, {"CV_THEME", theme}, {"CV_ARCHIVES", "NONE"}})
+                  .status,
+              0);
+    write_file(work.file("linkcheckerrc"), "[AnchorCheck]\n");
+    // Run as root it reads as nobody, who must reach the archive.
+    run_process({{"chmod", "-R", "a+rX", work.path()}, tool_environment});
+    run_result check = run_process({{"linkchecker", "-f", work.file("linkcheckerrc"), "--no-status", "-o", "text",
+                                     "file://" + dir + "/index.html"},
+                                    tool_environment});
+    EXPECT_NE(check.out.find(" 0 warnings found. 0 errors found."), std::string::npos) << check.out;
+    std::size_t thread_pages = 0;
+    for (const std::string& name : file_names(dir + "/t")) thread_pages += name.ends_with(".html");
+    EXPECT_EQ(thread_pages, 6u);
+    EXPECT_NE(check.out.find("links in"), std::string::npos);
+  }
 }
