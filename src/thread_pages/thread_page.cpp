@@ -15,9 +15,6 @@ namespace {
 // The way from the thread folder to the archive directory.
 const std::string up = "../";
 
-// The indentation of one level without the theme.
-constexpr int plain_indent_em = 2;
-
 bool is_set(const std::string& value) { return value != "NONE"; }
 
 // The link lines back into the archive: about, the indexes (the volume
@@ -81,17 +78,20 @@ void append_section_head(std::string& out, const thread_section& section) {
   out += themed() ? "</p>\n" : "<br>\n";
 }
 
+// Without a stylesheet a reply is indented by a definition list a level:
+// a browser indents each <dd>.
 void append_plain_section(std::string& out, const thread_section& section) {
   int depth = shown_depth(section);
   std::string number = std::to_string(section.number);
-  out += "<hr>\n<div class=\"depth-" + std::to_string(depth) + "\"";
-  if (depth > 0) out += " style=\"margin-left:" + std::to_string(depth * plain_indent_em) + "em\"";
-  out += ">\n<h2><a name=\"" + number + "\">";
+  out += "<hr>\n";
+  for (int level = 0; level < depth; ++level) out += "<dl><dd>";
+  out += "<h2><a name=\"" + number + "\">";
   append_escaped_html(out, section.fields.name);
   out += "</a></h2>\n";
   append_section_head(out, section);
   out += body_for_thread_folder(section.body);
-  out += "</div>\n";
+  for (int level = 0; level < depth; ++level) out += "</dd></dl>";
+  if (depth > 0) out += '\n';
 }
 
 void append_themed_section(std::string& out, const thread_section& section) {

@@ -12,12 +12,12 @@
 //   <ul> ... links to the indexes, parts ... </ul>
 //   <p>
 //   <b>Messages:</b> 250 (101 to 200 on this page)
-//   <div class="depth-1" style="margin-left:2em">   (a reply; at most depth 4)
-//   <h2><a name="7">NAME</a></h2>
+//   <hr>
+//   <dl><dd><h2><a name="7">NAME</a></h2>    (a <dl><dd> a level, four at most)
 //   <i>DATE</i> <a href="../0007.html">[ message page ]</a><br>
 //   <b>Subject:</b> SUBJECT<br>                       (only where it differs)
 //   BODY
-//   </div>
+//   </dd></dl>
 //   ...
 // With the theme, the themed frame with <header>, <nav>, a <main> of
 // <article id="7" class="depth-1"> sections and quoted passages collapsed

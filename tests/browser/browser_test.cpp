@@ -58,7 +58,9 @@ class browser_test : public chromium_test {
 // With the theme on as well: the pages are then full documents with a
 // head of their own, and still run nothing and show no foreign markup. And
 // with every feature on at once (modern mail, monthly volumes, search,
-// feed, theme, raw, a reply address): the volumes' indexes too.
+// feed, theme, raw, thread pages, a reply address): the volumes' indexes
+// and the thread pages too; and the thread pages in the plain frame, the
+// bodies of every branch of the body writer in one page.
 TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
   // Between the first rendering and the last every branch of the body
   // writer is taken.
@@ -66,14 +68,17 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
     const body_rendering& rendering;
     int theme;
     bool every_feature;
+    int threadpages = 0;
   } cases[] = {{body_renderings().front(), 0, false},
                {body_renderings().back(), 0, false},
                {body_renderings().front(), 1, false},
-               {body_renderings().front(), 1, true}};
+               {body_renderings().front(), 1, true},
+               {body_renderings().back(), 0, false, 1}};
   for (const auto& c : cases) {
     // Short: the browser's socket path lies below it.
-    std::string name =
-        c.every_feature ? "all-on" : c.rendering.name + (c.theme == 1 ? "-themed" : "");
+    std::string name = c.every_feature ? "all-on"
+                                       : c.rendering.name + (c.theme == 1 ? "-themed" : "") +
+                                             (c.threadpages == 1 ? "-threads" : "");
     SCOPED_TRACE(name);
     std::string root = work_.file(name);
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
@@ -84,14 +89,17 @@ TEST_F(browser_test, HostileArchivesRunNothingAndShowEveryMessage) {
           c.every_feature
               ? convert_with_every_feature(fixture_mailbox(fixture), dir, work_.path())
               : convert_mailbox(fixture_mailbox(fixture), dir, c.rendering, work_.path(),
-                                fixture.mime, c.theme);
+                                fixture.mime, c.theme, c.threadpages);
       ASSERT_EQ(result.status, 0) << fixture.name << ": " << result.err;
       for (std::size_t n = 0; n < fixture.words.size(); ++n)
         pages.push_back({fixture.name + "/" + page_file(n), fixture.words[n]});
       // The search page is the program's own form and script; it holds no mail.
+      // A thread page shows its messages' bodies, whose words the
+      // sections test finds; here it is loaded for what it must not do.
       for (const std::string& file : html_files_below(dir))
         if (!is_article_page(file) && file != "search.html")
-          pages.push_back({fixture.name + "/" + file, {"hostile"}});
+          pages.push_back({fixture.name + "/" + file,
+                           file.starts_with("t/") ? std::vector<std::string>{} : std::vector<std::string>{"hostile"}});
     }
     harness_report report = load(root, pages);
     for (const harness_page& page : pages) EXPECT_EQ(report.results[page.file], "ok") << page.file;

@@ -20,15 +20,27 @@ const active_elements = ["script", "style", "iframe", "object", "embed", "applet
   "portal", "isindex"];
 
 // The head of a themed page: its charset, viewport and description, its
-// empty icon and the links to the archive's stylesheet and feed. Nothing of a message can
+// empty icon and the links to the archive's stylesheet and feeds. Nothing of a message can
 // stand in the head, which the parser closes before the body.
 function is_own_head_element(element, doc) {
   if (element.parentNode !== doc.head) return false;
   if (element.localName === "meta") return !element.hasAttribute("http-equiv");
   if (element.localName !== "link") return false;
   if (element.rel === "icon") return element.getAttribute("href") === "data:,";
-  const own = ["corvane.css", "atom.xml"].some((file) => element.href.endsWith("/" + file));
+  const own = ["corvane.css", "atom.xml"].some((file) => element.href.endsWith("/" + file)) ||
+    /\/t\/[0-9]{4,}\.atom$/.test(element.href);
   return own && ["stylesheet", "alternate"].includes(element.rel);
+}
+
+// A quoted passage of a thread page folded by the archive: a <details> of
+// class "quoted" straight in a message's <article> of <main>, and its
+// summary. Mail cannot bring either: the passage filter keeps neither.
+function is_own_details(element) {
+  const details = element.localName === "details" ? element : element.parentNode;
+  if (details.localName !== "details" || details.className !== "quoted") return false;
+  const article = details.parentNode;
+  if (article.localName !== "article" || article.parentNode.localName !== "main") return false;
+  return element === details || (element.localName === "summary" && element === details.firstElementChild);
 }
 
 // The archive's own search field: a form straight in a navigation block
@@ -67,7 +79,9 @@ function problems_of(frame, file, words) {
   if (doc.title === marker) problems.push("marker in the title");
   for (const element of doc.getElementsByTagName("*")) {
     const name = element.localName;
-    if (is_own_head_element(element, doc) || is_own_search_field(element, doc)) continue;
+    if (is_own_head_element(element, doc) || is_own_search_field(element, doc) ||
+        is_own_details(element))
+      continue;
     if (active_elements.includes(name) ||
         element.namespaceURI !== "http://www.w3.org/1999/xhtml")
       problems.push("element " + name);

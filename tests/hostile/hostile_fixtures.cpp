@@ -111,7 +111,7 @@ const std::vector<body_rendering>& body_renderings() {
 
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
                            const body_rendering& rendering, const std::string& home, int mime,
-                           int theme) {
+                           int theme, int threadpages) {
   run_request request;
   request.args = {"-c", "NONE", "-m", mailbox, "-d", dir, "-l", "hostile"};
   request.env = quiet_environment(home);
@@ -120,6 +120,7 @@ run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
   request.env["CV_SHOWHEADERS"] = std::to_string(rendering.showheaders);
   request.env["CV_MIME"] = std::to_string(mime);
   request.env["CV_THEME"] = std::to_string(theme);
+  if (threadpages != 0) request.env["CV_THREADPAGES"] = std::to_string(threadpages);
   return run_corvane(request);
 }
 
@@ -129,7 +130,7 @@ run_result convert_with_every_feature(const std::string& mailbox, const std::str
   request.args = {"-c", "NONE", "-m", mailbox, "-d", dir, "-l", "hostile"};
   request.env = quiet_environment(home);
   request.env["CV_PROGRESS"] = "0";
-  for (const char* name : {"CV_MIME", "CV_SEARCH", "CV_FEED", "CV_THEME", "CV_RAW"})
+  for (const char* name : {"CV_MIME", "CV_SEARCH", "CV_FEED", "CV_THEME", "CV_RAW", "CV_THREADPAGES"})
     request.env[name] = "1";
   request.env["CV_VOLUME"] = "month";
   request.env["CV_REPLYTO"] = every_feature_list_address;

@@ -50,17 +50,19 @@ const std::vector<body_rendering>& body_renderings();
 
 // Runs corvane on the mailbox file `mailbox` into `dir` with the label
 // "hostile", progress off, the rendering's settings, the mime setting
-// `mime` and the theme setting `theme`; HOME is `home`.
+// `mime`, the theme setting `theme` and the threadpages setting
+// `threadpages`; HOME is `home`.
 run_result convert_mailbox(const std::string& mailbox, const std::string& dir,
                            const body_rendering& rendering, const std::string& home, int mime = 0,
-                           int theme = 0);
+                           int theme = 0, int threadpages = 0);
 
 // The address runs with every feature on give replyto.
 inline constexpr const char* every_feature_list_address = "list@example.org";
 
 // Runs corvane on `mailbox` into `dir` as convert_mailbox does with the
 // first rendering, and with every feature that changes what a page holds
-// on: mime, monthly volumes, search, feed, theme, raw and replyto.
+// on: mime, monthly volumes, search, feed, theme, raw, threadpages and
+// replyto.
 run_result convert_with_every_feature(const std::string& mailbox, const std::string& dir,
                                       const std::string& home);
 
