@@ -47,7 +47,7 @@ void add_new_message(update_target& target, const message_entry& fresh) {
   if (settings.threadpages != 0) {
     thread_sources sources{[&archive](std::int32_t m) { return answered_in(archive, m); },
                            update_feed_source(settings.dir, threads->before,
-                                              [&archive](std::int32_t m) { return archive.fields(m); }, fresh)};
+                                              [&archive](std::int32_t m) { return archive.fields(m); }, &fresh)};
     update_thread_pages(settings.dir, threads->before, threads->after, n, sources);
   }
 }

@@ -20,6 +20,7 @@
 #include "store/removed_messages.h"
 #include "store/store.h"
 #include "store/thread_map.h"
+#include "thread_pages/thread_page_writer.h"
 #include "update/archive_reader.h"
 #include "update/header_state.h"
 
@@ -99,7 +100,7 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   bool raw = settings.raw != 0;
   for (std::int32_t n : targets.numbers) {
     publish_file(path_in_dir(dir, page_name(n)),
-                 article_page(*fetch_message(n), settings.label, nullptr, raw ? &after : nullptr));
+                 article_page(*fetch_message(n), settings.label, nullptr, (raw || settings.threadpages != 0) ? &after : nullptr));
     delete_files_of(dir, files[n], n);
   }
   // The navigation of the pages around them as a normal run gives it.
@@ -117,6 +118,7 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   if (settings.search != 0)
     remove_from_search_index(dir, targets.numbers, postings_per_page, every_bucket ? nullptr : &buckets);
   if (raw) drop_from_thread_mailboxes(dir, before, after, targets.numbers);
+  if (settings.threadpages != 0) rewrite_thread_pages_of(dir, before, after, targets.numbers);
 }
 
 removal_layout flat_layout(unsigned workers) {

@@ -12,6 +12,7 @@
 #include "dates/clock.h"
 #include "feed/feed_writer.h"
 #include "store/message_date.h"
+#include "store/removed_messages.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ thread_feed_source store_feed_source() {
 
 thread_feed_source update_feed_source(const std::string& dir, const thread_map& before,
                                       std::function<std::optional<message_fields>(std::int32_t)> fields_of,
-                                      const message_entry& fresh) {
+                                      const message_entry* fresh) {
   // The feeds read so far by name; shared by the copies of the source.
   auto feeds = std::make_shared<std::map<std::string, std::map<std::string, std::string>>>();
   auto summaries_in = [dir, feeds](const std::string& name) -> const std::map<std::string, std::string>& {
@@ -53,8 +54,8 @@ thread_feed_source update_feed_source(const std::string& dir, const thread_map& 
     if (found == feeds->end()) found = feeds->emplace(name, read_old_summaries(path_in_dir(dir, name))).first;
     return found->second;
   };
-  std::string fresh_summary = feed_summary(fresh);
-  std::int32_t n = fresh.number;
+  std::string fresh_summary = fresh != nullptr ? feed_summary(*fresh) : std::string();
+  std::int32_t n = fresh != nullptr ? fresh->number : -1;
   auto summary_of = [&before, summaries_in, fresh_summary, n](std::int32_t m) -> std::string {
     if (m == n) return fresh_summary;
     std::string page = page_name(m);
@@ -74,7 +75,7 @@ void write_thread_feed(const std::string& dir, const std::string& label,
                        std::span<const std::int32_t> members, const thread_feed_source& source) {
   std::vector<dated_member> dated;
   for (std::int32_t m : members)
-    if (std::optional<message_fields> fields = source.fields_of(m)) {
+    if (std::optional<message_fields> fields = source.fields_of(m); fields && !is_removed(*fields)) {
       std::int64_t seconds = ordering_seconds(*fields);
       dated.push_back({m, std::move(*fields), seconds});
     }

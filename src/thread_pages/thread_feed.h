@@ -25,17 +25,20 @@ struct thread_feed_source {
 // The source of a run whose store holds every message with its body.
 thread_feed_source store_feed_source();
 
-// The source of an update run that adds `fresh`: fields from `fields_of`,
-// the summary of `fresh` from its body and those of older messages from
-// the feeds that are there, the one of the thread `before` puts each in
-// or else the archive's feed (none when neither holds it).
+// The source of a run that has the bodies of older messages no more:
+// fields from `fields_of`, the summary of `fresh` (when given) from its
+// body and those of older messages from the feeds that are there, the one
+// of the thread `before` puts each in or else the archive's feed (none
+// when neither holds it). A feed is read once, when a summary is first
+// asked of it.
 thread_feed_source update_feed_source(const std::string& dir, const thread_map& before,
                                       std::function<std::optional<message_fields>(std::int32_t)> fields_of,
-                                      const message_entry& fresh);
+                                      const message_entry* fresh);
 
 // Writes the feed of the thread `members` (its first message first) into
 // `dir`, titled after `label` and the first message's subject; a member
-// `source` gives no fields for is left out. Newest first is the date
+// `source` gives no fields for, or that was removed on request, is left
+// out. Newest first is the date
 // index's order reversed: later date, then higher number, first.
 void write_thread_feed(const std::string& dir, const std::string& label,
                        std::span<const std::int32_t> members, const thread_feed_source& source);

@@ -224,3 +224,22 @@ void update_thread_pages(const std::string& dir, const thread_map& before, const
     if (href != whole_thread_href(before, m)) patch_whole_thread_line(dir, m, href);
   }
 }
+
+void rewrite_thread_pages_of(const std::string& dir, const thread_map& before, const thread_map& after,
+                             const std::set<std::int32_t>& numbers) {
+  std::set<std::int32_t> firsts;
+  for (std::int32_t n : numbers)
+    if (std::int32_t first = after.first_of(n); first >= 0 && has_page(after, first)) firsts.insert(first);
+  auto fields_of = [](std::int32_t m) -> std::optional<message_fields> {
+    const message_entry* message = fetch_message(m);
+    if (message == nullptr) return std::nullopt;
+    return message->fields;
+  };
+  thread_sources sources{stored_parent, update_feed_source(dir, before, fields_of, nullptr)};
+  // Every summary is taken before a feed is rewritten.
+  if (settings.feed != 0)
+    for (std::int32_t first : firsts)
+      for (std::int32_t m : after.members(first)) sources.feed.summary_of(m);
+  update_thread_pages(dir, before, after, -1, sources);
+  for (std::int32_t first : firsts) write_thread_page(dir, after.members(first), sources);
+}

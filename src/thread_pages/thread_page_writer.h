@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <set>
 
 #include "store/thread_map.h"
 #include "thread_pages/thread_feed.h"
@@ -53,7 +54,8 @@ void write_thread_page(const std::string& dir, std::span<const std::int32_t> mem
 void write_thread_pages(const std::string& dir, const thread_map& threads,
                         const thread_sources& sources, unsigned workers);
 
-// An update run that added message n: writes the page of every thread of
+// An update run that added message n (-1: none, the threads changed
+// otherwise): writes the page of every thread of
 // `after` whose members differ from those of the same first message in
 // `before` (and its feed), removes the parts and feeds no thread has any
 // longer, and points the
@@ -62,6 +64,15 @@ void write_thread_pages(const std::string& dir, const thread_map& threads,
 // thread page).
 void update_thread_pages(const std::string& dir, const thread_map& before, const thread_map& after,
                          std::int32_t n, const thread_sources& sources);
+
+// A run that rewrote the pages `numbers` of the store (removed them on
+// request), which may have changed the threads from `before` to `after`:
+// does what update_thread_pages does for the threads that changed, and
+// writes anew the page of each thread of `after` that holds one of
+// `numbers`; feeds take their summaries from the feeds as they were.
+// REQUIRES: the store holds every message of the archive and is threaded.
+void rewrite_thread_pages_of(const std::string& dir, const thread_map& before, const thread_map& after,
+                             const std::set<std::int32_t>& numbers);
 
 // Sets the whole-thread line of article page m to lead to `href` ("t/0003.html#5"),
 // adding the line after the first navigation block's other lines when it

@@ -351,3 +351,38 @@ TEST(ThreadPages, LinkCheckerFindsEveryLinkAndAnchor) {
     EXPECT_NE(check.out.find("links in"), std::string::npos);
   }
 }
+
+// A message removed on request leaves its thread's page and feed: its
+// section says it was removed, its body and sender are gone, its feed
+// entry too, and the page and feed are those of a rebuild that keeps it
+// removed.
+TEST(ThreadPages, RemovedMessageLeavesItsThreadPageAndFeed) {
+  scoped_temp_dir work;
+  std::string dir = work.file("out");
+  environment settings{{"CV_THREADPAGES", "1"}, {"CV_FEED", "1"}};
+  std::string mailbox = read_file(source_file("tests/e2e/thread_pages/nested.mbox"));
+  ASSERT_EQ(convert(mailbox, dir, settings).status, 0);
+  ASSERT_NE(read_file(dir + "/t/0000.html").find("It depends on the clay."), std::string::npos);
+  scoped_temp_dir home;
+  environment removing = settings_env(home.path(), settings);
+  removing["CV_REMOVE"] = "<k6@example.org>";
+  run_result removed = run_corvane({{"-c", "NONE", "-u", "-d", dir, "-l", "kiln"}, removing, "", ""});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  std::string page = read_file(dir + "/t/0000.html");
+  EXPECT_EQ(page.find("It depends on the clay."), std::string::npos);
+  EXPECT_EQ(page.find("Dee"), std::string::npos);
+  EXPECT_NE(page.find("This message was removed from the archive."), std::string::npos);
+  std::string feed = read_file(dir + "/t/0000.atom");
+  EXPECT_EQ(feed.find("0006.html"), std::string::npos);
+  EXPECT_NE(feed.find("0005.html"), std::string::npos);
+  // The rebuild reads the record of removed messages.
+  std::string rebuilt = work.file("rebuilt");
+  ASSERT_EQ(run_process({{"cp", "-r", dir, rebuilt}, tool_environment}).status, 0);
+  scoped_temp_dir home2;
+  ASSERT_EQ(run_corvane({{"-c", "NONE", "-x", "-i", "-d", rebuilt, "-l", "kiln"}, settings_env(home2.path(), settings),
+                         mailbox, ""})
+                .status,
+            0);
+  EXPECT_EQ(first_difference(read_file(rebuilt + "/t/0000.html"), page), "");
+  EXPECT_EQ(first_difference(read_file(rebuilt + "/t/0000.atom"), feed), "");
+}
