@@ -27,8 +27,9 @@ struct removal_layout {
 // page as removed, writes the navigation of the pages of its thread and
 // of those that link to it as the store now gives it (a message that
 // answered it by its subject alone leaves its thread), deletes its
-// attachments and saved message, and writes the indexes, the
-// feed, the search index's postings and rows and its thread's mailbox
+// attachments and saved message, and writes the indexes, the feed, the
+// search index's postings and rows, its thread's mailbox and (with
+// settings.threadpages) the pages and feeds of the threads it changes
 // without it. Every file is published whole.
 // REQUIRES: the caller holds the archive lock.
 void remove_messages(const std::vector<removal_item>& items, const removal_layout& layout);
