@@ -53,12 +53,13 @@ removal_layout volume_layout(std::optional<volume_catalog> catalog, unsigned wor
   layout.write_indexes = [parts, workers](const std::set<std::int32_t>& removed) {
     std::set<std::string> names;
     for (std::int32_t n : removed) names.insert(volume_of(fetch_message(n)->fields));
+    thread_page_finder thread_pages = store_thread_pages();
     for (const volume_entry& entry : parts->catalog.volumes) {
       if (names.count(entry.name) == 0) continue;
       volume_messages volume(volume_members(parts->catalog, entry, parts->tables->map.bytes()),
                              settings.reverse != 0);
       volume.link_replies(stored_parent);
-      write_volume_folder(settings.dir, entry.name, volume, workers);
+      write_volume_folder(settings.dir, entry.name, volume, workers, thread_pages);
     }
   };
   return layout;

@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "archive_dir/files.h"
 #include "archive_dir/output_file.h"
 #include "archive_dir/page_names.h"
 #include "indexes/indexes.h"
+#include "pages/article_writer.h"
 #include "settings/settings.h"
+#include "store/thread_map.h"
 #include "update/header_state.h"
 
 namespace {
@@ -50,7 +53,7 @@ std::optional<volume_catalog> check_volume_setting(const std::string& dir, bool 
   return catalog;
 }
 
-index_source volume_source(const volume_messages& volume) {
+index_source volume_source(const volume_messages& volume, const thread_page_finder& thread_pages) {
   index_source source;
   source.by_date = &volume.by_date();
   source.by_subject = &volume.by_subject();
@@ -62,15 +65,17 @@ index_source volume_source(const volume_messages& volume) {
   source.newest_seconds = volume.newest_seconds();
   source.count = static_cast<std::int64_t>(volume.members().size());
   source.up = "../";
+  source.thread_page_first = thread_pages;
   return source;
 }
 
 volume_entry write_volume_folder(const std::string& dir, const std::string& name,
-                                 const volume_messages& volume, unsigned workers) {
+                                 const volume_messages& volume, unsigned workers,
+                                 const thread_page_finder& thread_pages) {
   std::string folder = path_in_dir(dir, name);
   make_archive_dir(folder, false);
   write_indexes(folder, settings.label, settings.archives, settings.about, workers,
-                volume_source(volume));
+                volume_source(volume, thread_pages));
   publish_file(path_in_dir(folder, std::string(volume_table_name)), volume.table_bytes());
   volume_entry entry;
   entry.name = name;
@@ -78,6 +83,12 @@ volume_entry write_volume_folder(const std::string& dir, const std::string& name
   entry.oldest = volume.oldest_seconds();
   entry.newest = volume.newest_seconds();
   return entry;
+}
+
+thread_page_finder store_thread_pages() {
+  if (settings.threadpages == 0) return {};
+  auto threads = std::make_shared<const thread_map>(threads_of_store());
+  return [threads](std::int32_t n) { return thread_page_first(*threads, n); };
 }
 
 void remove_stale_layout(const std::string& dir, const std::optional<volume_catalog>& old,

@@ -18,13 +18,19 @@
 // without pages may take any. Gives the archive's catalog, when it has one.
 std::optional<volume_catalog> check_volume_setting(const std::string& dir, bool update);
 
-// The source of the indexes of a volume, in its folder.
-index_source volume_source(const volume_messages& volume);
+// The source of the indexes of a volume, in its folder; its tree starts
+// are linked to the thread pages `thread_pages` gives (none when unset).
+index_source volume_source(const volume_messages& volume, const thread_page_finder& thread_pages = {});
 
 // Writes the folder of a volume: its four indexes and its table. Gives the
 // catalog entry of the volume (count and date range; id left to the caller).
 volume_entry write_volume_folder(const std::string& dir, const std::string& name,
-                                 const volume_messages& volume, unsigned workers);
+                                 const volume_messages& volume, unsigned workers,
+                                 const thread_page_finder& thread_pages = {});
+
+// With settings.threadpages, the thread pages of a store that holds every
+// message of the archive, threaded (threads_of_store); unset otherwise.
+thread_page_finder store_thread_pages();
 
 // After a rebuild with overwrite: removes the files of the other layout
 // (the four top-level indexes and "headers.state" of an archive without

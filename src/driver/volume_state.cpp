@@ -40,6 +40,7 @@ volume_catalog write_volumes_from_store(const std::vector<file_identity>& identi
   std::map<std::string, std::vector<std::int32_t>> groups = stored_volumes();
   volume_catalog catalog;
   catalog.period = settings.volume;
+  thread_page_finder thread_pages = with_indexes ? store_thread_pages() : thread_page_finder{};
   for (const auto& [name, numbers] : groups) {
     std::vector<volume_member> members;
     members.reserve(numbers.size());
@@ -50,7 +51,7 @@ volume_catalog write_volumes_from_store(const std::vector<file_identity>& identi
     volume_messages volume(std::move(members), settings.reverse != 0);
     if (with_indexes) {
       volume.link_replies(stored_parent);
-      catalog.volumes.push_back(write_volume_folder(settings.dir, name, volume, workers));
+      catalog.volumes.push_back(write_volume_folder(settings.dir, name, volume, workers, thread_pages));
     } else {
       std::string folder = path_in_dir(settings.dir, name);
       make_archive_dir(folder, false);

@@ -9,10 +9,12 @@
 #include <unordered_map>
 
 #include "archive_dir/files.h"
+#include "archive_dir/page_names.h"
 #include "driver/update_run.h"
 #include "driver/volume_layout.h"
 #include "driver/volume_state.h"
 #include "indexes/volume_list.h"
+#include "pages/article_writer.h"
 #include "settings/settings.h"
 #include "store/store.h"
 #include "volumes/archive_view.h"
@@ -41,13 +43,36 @@ std::set<std::uint32_t> volumes_losing_replies(const archive_view& without, cons
 // Writes anew the folders of the volumes `ids`, whose threads take their
 // parents from `view`.
 void rewrite_volumes(const volume_catalog& catalog, const std::set<std::uint32_t>& ids,
-                     const archive_view& view, std::string_view map, unsigned workers) {
+                     const archive_view& view, std::string_view map, unsigned workers,
+                     const thread_page_finder& thread_pages) {
   for (const volume_entry& entry : catalog.volumes) {
     if (ids.count(entry.id) == 0) continue;
     volume_messages volume(volume_members(catalog, entry, map), settings.reverse != 0);
     volume.link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
-    write_volume_folder(settings.dir, entry.name, volume, workers);
+    write_volume_folder(settings.dir, entry.name, volume, workers, thread_pages);
   }
+}
+
+// The volumes but `own` in which a message of the threads that changed
+// starts a tree (its parent lies elsewhere, or it has none) and is now on
+// another thread page, or on one where it was on none, or the reverse:
+// their thread indexes link it anew.
+std::set<std::uint32_t> volumes_with_moved_starts(const changed_threads& changes, const archive_view& view,
+                                                  std::string_view map, std::uint32_t own) {
+  std::set<std::uint32_t> changed;
+  std::set<std::int32_t> members;
+  for (const thread_map* threads : {&changes.before, &changes.after})
+    for (std::int32_t first : threads->firsts())
+      for (std::int32_t m : threads->members(first)) members.insert(m);
+  for (std::int32_t m : members) {
+    if (thread_page_first(changes.before, m) == thread_page_first(changes.after, m)) continue;
+    std::optional<std::uint32_t> id = volume_map_entry(map, m);
+    if (!id || *id == own) continue;
+    bool maybe = false;
+    std::int32_t parent = view.parent(m, maybe);
+    if (parent < 0 || volume_map_entry(map, parent) != id) changed.insert(*id);
+  }
+  return changed;
 }
 
 void print_read_count(std::size_t count) {
@@ -90,6 +115,13 @@ class volume_archive final : public update_target {
   std::unique_ptr<volume_messages> volume_;
   // The whole archive with and without the new message.
   std::unique_ptr<archive_view> view_, without_;
+  // The threads the new message changes, once asked for.
+  std::optional<changed_threads> changes_;
+
+  // With settings.threadpages, the thread pages of the archive with the
+  // new message: of the threads it changed as they are now, of the others
+  // as their pages stand.
+  thread_page_finder thread_pages() const;
 };
 
 volume_archive::volume_archive(unsigned workers) : workers_(workers) {
@@ -179,7 +211,20 @@ void volume_archive::renumber_kept_values() {
 
 changed_threads volume_archive::thread_changes() {
   // Found as the archive was without the new message and as it is now.
-  return threads_changed_by(*without_, *view_, n_);
+  changes_ = threads_changed_by(*without_, *view_, n_);
+  return *changes_;
+}
+
+thread_page_finder volume_archive::thread_pages() const {
+  if (settings.threadpages == 0 || !changes_) return {};
+  return [this](std::int32_t m) {
+    if (changes_->after.first_of(m) >= 0) return thread_page_first(changes_->after, m);
+    std::int32_t first = view_->thread_start(m);
+    // A message that answers another is on the page of its thread; one
+    // that answers none is, when its thread has a page.
+    if (first != m) return first;
+    return is_regular_file(path_in_dir(settings.dir, thread_page_name(first, 0))) ? first : -1;
+  };
 }
 
 void volume_archive::before_new_page() {
@@ -188,8 +233,10 @@ void volume_archive::before_new_page() {
   const archive_view& view = *view_;
   volume_->link_replies([&view](std::int32_t m, bool& maybe) { return view.parent(m, maybe); });
   std::string_view map = others_->map.bytes();
-  rewrite_volumes(*catalog_, volumes_losing_replies(*without_, view, n_, map, volume_id_), view, map,
-                  workers_);
+  std::set<std::uint32_t> ids = volumes_losing_replies(*without_, view, n_, map, volume_id_);
+  if (settings.threadpages != 0 && changes_)
+    ids.merge(volumes_with_moved_starts(*changes_, view, map, volume_id_));
+  rewrite_volumes(*catalog_, ids, view, map, workers_, thread_pages());
 }
 
 void volume_archive::new_page_published(const file_identity& identity) {
@@ -198,7 +245,7 @@ void volume_archive::new_page_published(const file_identity& identity) {
 }
 
 void volume_archive::write_indexes() {
-  volume_entry written = write_volume_folder(settings.dir, name_, *volume_, workers_);
+  volume_entry written = write_volume_folder(settings.dir, name_, *volume_, workers_, thread_pages());
   set_volume_map_entry(settings.dir, n_, volume_id_);
   if (entry_ == nullptr) {
     written.id = catalog_->next_id++;

@@ -18,6 +18,8 @@ index_source store_source(bool sort_names) {
   source.oldest_seconds = store.oldest_seconds;
   source.newest_seconds = store.newest_seconds;
   source.count = store.last_message_number + 1;
+  if (settings.threadpages != 0)
+    source.thread_page_first = [](std::int32_t n) { return ::replies_of(n).empty() ? -1 : n; };
   return source;
 }
 

@@ -11,6 +11,9 @@
 
 #include "store/store.h"
 
+// The first message of the thread page message n is on, or -1.
+using thread_page_finder = std::function<std::int32_t(std::int32_t n)>;
+
 struct index_source {
   // The messages in the order of each index: by date as the date index
   // lists them (settings.reverse applied), by subject and by author.
@@ -32,9 +35,15 @@ struct index_source {
   // What leads from the page's folder to the archive directory: "" for the
   // indexes of the whole archive, "../" for those in a volume's folder.
   std::string up;
+  // With thread pages (settings.threadpages): for a message that starts a
+  // tree of the thread index, the first message of the thread page it is
+  // on, or -1 when it is on none; unset, the index links no thread page.
+  thread_page_finder thread_page_first;
 };
 
-// The source of the whole store, in the orders it computes. With
+// The source of the whole store, in the orders it computes; with
+// settings.threadpages, a tree start of it is the first message of its
+// thread, which has a page when it has a reply. With
 // `sort_names` false, the author and subject orders are left to the index
 // lists, so that the threads building those two indexes each sort their own.
 // REQUIRES: the store is complete and threaded.

@@ -39,6 +39,25 @@ void append_reply_line(std::string& out, std::int32_t number, const index_source
   append_anchor(out, number, reply != nullptr ? std::string_view(reply->name) : "");
 }
 
+// Adds to the row just written, that of a tree's first message, the link
+// to the thread page the message is on (`first`; none for -1): at the end
+// of its line, and with the theme beside the author, so that the row
+// still holds two elements.
+void append_thread_page_link(std::string& out, std::int32_t first, const std::string& up) {
+  if (first < 0 || out.empty() || out.back() != '\n') return;
+  out.pop_back();
+  std::string link = "<a href=\"" + up + thread_page_name(first, 0) + "\">[ whole thread ]</a>";
+  if (themed()) {
+    // The author is the text after the row's link.
+    std::size_t aside = out.rfind("</a> ");
+    if (aside == std::string::npos) return;
+    out.insert(aside + 5, "<span>");
+    out += " " + link + "</span>\n";
+  } else {
+    out += " " + link + "\n";
+  }
+}
+
 // Writes the replies under `start` depth first with an explicit stack, so a
 // reply chain of any length costs no call depth. Each frame's reply stays
 // open until all of its own replies are written. Without the theme, every
@@ -86,6 +105,7 @@ void list_thread_starts(std::string& out, const flush_hook& flush, const index_s
     groups.before_item(out);
     std::string& lines = groups.sink(out);
     append_message_line(lines, node->number, node->subject, node->name, source->up);
+    if (source->thread_page_first) append_thread_page_link(lines, source->thread_page_first(node->number), source->up);
     if (flush) flush(out);
     // A group is written out whole, once complete.
     const flush_hook& reply_flush = &lines == &out ? flush : no_flush;

@@ -278,9 +278,14 @@ void write_new_page(const std::string& dir, std::int32_t n, rendered_page& page,
 
 }  // namespace
 
-std::string whole_thread_href(const thread_map& threads, std::int32_t n) {
+std::int32_t thread_page_first(const thread_map& threads, std::int32_t n) {
   std::int32_t first = threads.first_of(n);
-  if (first < 0 || threads.size_of(first) < least_thread_page_messages) return "";
+  return first >= 0 && threads.size_of(first) >= least_thread_page_messages ? first : -1;
+}
+
+std::string whole_thread_href(const thread_map& threads, std::int32_t n) {
+  std::int32_t first = thread_page_first(threads, n);
+  if (first < 0) return "";
   return thread_section_href(first, threads.place_of(n), n);
 }
 

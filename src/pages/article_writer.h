@@ -57,6 +57,11 @@ void write_articles(const std::string& dir, const std::string& label, int overwr
 // The fewest messages a thread has a page of its own with (settings.threadpages).
 constexpr std::int32_t least_thread_page_messages = 2;
 
+// The first message of the thread page that `threads` puts n on, or -1
+// when its thread has fewer than least_thread_page_messages (or n is in
+// none).
+std::int32_t thread_page_first(const thread_map& threads, std::int32_t n);
+
 // The link from the archive directory to message n's section of its
 // thread's page ("t/0003-2.html#250", see thread_section_href), or "" when
 // `threads` puts n in no thread of least_thread_page_messages or more.

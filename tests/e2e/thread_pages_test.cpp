@@ -83,6 +83,35 @@ std::string whole_thread_lines(const std::string& dir) {
   return lines;
 }
 
+// The thread index lines of `dir` and its volumes that link a thread page.
+std::string thread_index_links(const std::string& dir) {
+  std::string lines;
+  for (const std::string& name : html_files_below(dir)) {
+    if (!name.ends_with("thread.html") && name != "index.html") continue;
+    std::string page = read_file(dir + "/" + name);
+    for (std::size_t at = page.find("[ whole thread ]"); at != std::string::npos;
+         at = page.find("[ whole thread ]", at + 1)) {
+      std::size_t start = page.rfind('\n', at) + 1;
+      lines += name + ": " + page.substr(start, page.find('\n', at) - start + 1);
+    }
+  }
+  return lines;
+}
+
+// `mailbox` with message i dated on day i + 1 of its month, so that with
+// daily volumes every message has a volume of its own.
+std::string spread_over_days(const std::string& mailbox) {
+  std::string spread;
+  int day = 1;
+  for (std::string message : split_messages(mailbox)) {
+    char date[16];
+    std::snprintf(date, sizeof date, "Mar %2d", day++);
+    message.replace(message.find("Mar  2"), 6, date);
+    spread += message;
+  }
+  return spread;
+}
+
 // The anchors of the message sections of a thread page, in order.
 std::vector<std::string> section_anchors(const std::string& page) {
   std::vector<std::string> anchors;
@@ -217,8 +246,10 @@ TEST(ThreadPages, LongThreadIsCutIntoPartsWithEveryAnchorInItsPart) {
 // Message by message, the archive has after every update run exactly the
 // thread pages and whole-thread lines of a normal run over the messages so
 // far, as new messages take older ones into their thread, join two
-// threads, close a ring and answer themselves; with volumes (whose update
-// runs find threads through the volume tables), reverse, mime and raw.
+// threads, close a ring and answer themselves; so do the thread indexes'
+// links to the thread pages. With volumes (whose update runs find threads
+// through the volume tables; with daily ones every message is in a volume
+// of its own), reverse, mime and raw.
 // The thread folder holds every thread's mailbox too with raw on, and
 // every thread's feed with feed on.
 TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
@@ -228,11 +259,13 @@ TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
                                   {{"CV_MIME", "1"}, {"CV_VOLUME", "day"}},
                                   {{"CV_RAW", "1"}},
                                   {{"CV_FEED", "1"}, {"CV_VOLUME", "month"}, {"CV_THEME", "1"}}};
-  std::vector<std::string> messages = split_messages(reshaping_mailbox);
   for (const environment& variant : variants) {
     std::string shown;
     for (const auto& [name, value] : variant) shown += " " + name + "=" + value;
     SCOPED_TRACE(shown);
+    bool daily = variant.count("CV_VOLUME") != 0 && variant.at("CV_VOLUME") == "day";
+    std::vector<std::string> messages =
+        split_messages(daily ? spread_over_days(reshaping_mailbox) : reshaping_mailbox);
     environment settings = variant;
     settings["CV_THREADPAGES"] = "1";
     scoped_temp_dir work;
@@ -246,12 +279,18 @@ TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
       update(messages[i], updated, settings);
       EXPECT_EQ(compare_thread_pages(normal + "/t", updated + "/t"), "");
       EXPECT_EQ(whole_thread_lines(updated), whole_thread_lines(normal));
+      EXPECT_EQ(thread_index_links(updated), thread_index_links(normal));
       EXPECT_EQ(broken_links(updated + "/t"), std::vector<std::string>{});
     }
     std::vector<std::string> pages;
     for (const std::string& name : file_names(updated + "/t"))
       if (name.ends_with(".html")) pages.push_back(name);
     EXPECT_EQ(pages, (std::vector<std::string>{"0000.html", "0003.html", "0005.html", "0012.html"}));
+    // The reply that 3 took over starts a tree in its own day, on 3's page.
+    std::string expected_row = daily ? "2026-03-02/thread.html: <li> <a href=\"../0001.html\"><b>Re: Budget</b></a> "
+                                       "<a name=\"1\"><i>Ann</i></a> <a href=\"../t/0003.html\">[ whole thread ]</a>\n"
+                                     : "[ whole thread ]";
+    EXPECT_NE(thread_index_links(updated).find(expected_row), std::string::npos) << thread_index_links(updated);
   }
 }
 
