@@ -113,6 +113,33 @@ TEST_F(themed_pages_test, SampleAndModernMailPassTheAudit) {
   expect_clean(pages);
 }
 
+// Thread pages: the sample's threads, plain and modern mail, with folded
+// quotes and replies indented, with their article pages and the thread
+// index that link them; and a long thread of 50 messages, nested deep.
+TEST_F(themed_pages_test, ThreadPagesPassTheAudit) {
+  std::string sample = source_file("examples/sample.mbox");
+  std::vector<std::string> pages;
+  for (const char* mime : {"0", "1"}) {
+    std::string dir = convert(std::string("threads") + mime, sample,
+                              {{"CV_MIME", mime}, {"CV_THREADPAGES", "1"}, {"CV_FEED", "1"}, {"CV_VOLUME", "month"}});
+    for (const std::string& page : html_pages(dir + "/t")) pages.push_back(page);
+    for (const char* page : {"0001.html", "1997-11/thread.html"}) pages.push_back(dir + "/" + page);
+  }
+  std::string chain;
+  for (int n = 0; n < 50; ++n) {
+    char message[512];
+    std::snprintf(message, sizeof message,
+                  "From ann@example.org Mon Mar  2 10:%02d:00 2026\nFrom: Ann <ann@example.org>\n"
+                  "Message-Id: <c%d@x>\nIn-Reply-To: <c%d@x>\nSubject: Re: Chain\n\n> Quoted %d.\nReply %d.\n\n",
+                  n, n, n - 1, n - 1, n);
+    chain += message;
+  }
+  write_file(work_.file("chain.mbox"), chain);
+  pages.push_back(convert("chain", work_.file("chain.mbox"), {{"CV_MIME", "1"}, {"CV_THREADPAGES", "1"}}) +
+                  "/t/0000.html");
+  expect_clean(pages);
+}
+
 // What an attacker's mail turns into: every page and index of every
 // hostile fixture.
 TEST_F(themed_pages_test, HostileArchivesPassTheAudit) {
