@@ -60,7 +60,8 @@ std::string message(int minute, const std::string& id, const std::string& refere
 // that 1 answered, 5 the subject that 4 answered, 7 closes a ring with 6,
 // 8 answers itself, 12 is the message that 10 and 11 answered (it joins
 // their two threads), 13 to 15 go deeper than the indentation does, and
-// 15 also changes the subject.
+// 15 also changes the subject; 18 takes over the thread of 16 and 17,
+// which had a page.
 const std::string reshaping_mailbox =
     message(0, "p1@x", "", "Plans") + message(1, "b1@x", "late@x", "Re: Budget") +
     message(2, "p2@x", "p1@x", "Re: Plans", "> Plans\nReply.\n") + message(3, "late@x", "", "Budget") +
@@ -69,7 +70,9 @@ const std::string reshaping_mailbox =
     message(8, "s1@x", "s1@x", "Myself") + message(9, "p3@x", "p2@x", "Re: Plans", ">From the minutes.\n") +
     message(10, "a1@x", "j0@x", "Re: Joined") + message(11, "a2@x", "j0@x", "Re: Joined") +
     message(12, "j0@x", "", "Joined") + message(13, "p4@x", "p3@x", "Re: Plans") +
-    message(14, "p5@x", "p4@x", "Re: Plans") + message(15, "p6@x", "p5@x", "Plans changed");
+    message(14, "p5@x", "p4@x", "Re: Plans") + message(15, "p6@x", "p5@x", "Plans changed") +
+    message(16, "x1@x", "x0@x", "Re: Glaze") + message(17, "x2@x", "x1@x", "Re: Glaze") +
+    message(18, "x0@x", "", "Glaze");
 
 // The whole-thread line of every article page of `dir`.
 std::string whole_thread_lines(const std::string& dir) {
@@ -248,8 +251,9 @@ TEST(ThreadPages, LongThreadIsCutIntoPartsWithEveryAnchorInItsPart) {
 // far, as new messages take older ones into their thread, join two
 // threads, close a ring and answer themselves; so do the thread indexes'
 // links to the thread pages. With volumes (whose update runs find threads
-// through the volume tables; with daily ones every message is in a volume
-// of its own), reverse, mime and raw.
+// through the volume tables; spread over days, with daily ones every
+// message is in a volume of its own, with weekly ones threads cross from
+// week to week), reverse, mime and raw.
 // The thread folder holds every thread's mailbox too with raw on, and
 // every thread's feed with feed on.
 TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
@@ -258,14 +262,16 @@ TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
                                   {{"CV_REVERSE", "1"}, {"CV_THEME", "1"}},
                                   {{"CV_MIME", "1"}, {"CV_VOLUME", "day"}},
                                   {{"CV_RAW", "1"}},
-                                  {{"CV_FEED", "1"}, {"CV_VOLUME", "month"}, {"CV_THEME", "1"}}};
+                                  {{"CV_FEED", "1"}, {"CV_VOLUME", "month"}, {"CV_THEME", "1"}},
+                                  {{"CV_VOLUME", "week"}, {"CV_FEED", "1"}}};
   for (const environment& variant : variants) {
     std::string shown;
     for (const auto& [name, value] : variant) shown += " " + name + "=" + value;
     SCOPED_TRACE(shown);
-    bool daily = variant.count("CV_VOLUME") != 0 && variant.at("CV_VOLUME") == "day";
+    std::string volume = variant.count("CV_VOLUME") != 0 ? variant.at("CV_VOLUME") : "0";
+    bool daily = volume == "day";
     std::vector<std::string> messages =
-        split_messages(daily ? spread_over_days(reshaping_mailbox) : reshaping_mailbox);
+        split_messages(daily || volume == "week" ? spread_over_days(reshaping_mailbox) : reshaping_mailbox);
     environment settings = variant;
     settings["CV_THREADPAGES"] = "1";
     scoped_temp_dir work;
@@ -285,7 +291,7 @@ TEST(ThreadPages, UpdateRunsKeepThePagesOfANormalRun) {
     std::vector<std::string> pages;
     for (const std::string& name : file_names(updated + "/t"))
       if (name.ends_with(".html")) pages.push_back(name);
-    EXPECT_EQ(pages, (std::vector<std::string>{"0000.html", "0003.html", "0005.html", "0012.html"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"0000.html", "0003.html", "0005.html", "0012.html", "0018.html"}));
     // The reply that 3 took over starts a tree in its own day, on 3's page.
     std::string expected_row = daily ? "2026-03-02/thread.html: <li> <a href=\"../0001.html\"><b>Re: Budget</b></a> "
                                        "<a name=\"1\"><i>Ann</i></a> <a href=\"../t/0003.html\">[ whole thread ]</a>\n"
@@ -339,7 +345,7 @@ TEST(ThreadPages, ThreadFeedsParseAndListTheirThreadsMessages) {
   std::vector<std::string> feeds;
   for (const std::string& name : file_names(dir + "/t"))
     if (name.ends_with(".atom")) feeds.push_back(name);
-  EXPECT_EQ(feeds, (std::vector<std::string>{"0000.atom", "0003.atom", "0005.atom", "0012.atom"}));
+  EXPECT_EQ(feeds, (std::vector<std::string>{"0000.atom", "0003.atom", "0005.atom", "0012.atom", "0018.atom"}));
   for (const std::string& name : feeds) {
     SCOPED_TRACE(name);
     std::string page_name = name.substr(0, 4) + ".html";
@@ -351,7 +357,8 @@ TEST(ThreadPages, ThreadFeedsParseAndListTheirThreadsMessages) {
     run_result parsed = run_process({{"python3", "-c", feed_script, dir + "/t/" + name}, tool_environment});
     ASSERT_EQ(parsed.status, 0) << parsed.err;
     std::string expected = "kiln: " + std::string(name == "0000.atom" ? "Plans" : name == "0003.atom" ? "Budget"
-                                                  : name == "0005.atom" ? "Travel" : "Joined") + "\n";
+                                                  : name == "0005.atom" ? "Travel"
+                                                  : name == "0012.atom" ? "Joined" : "Glaze") + "\n";
     for (const std::string& m : members) {
       char page_of[16];
       std::snprintf(page_of, sizeof page_of, "%04d.html", std::stoi(m));
