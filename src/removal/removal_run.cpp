@@ -100,7 +100,8 @@ void remove_messages(const std::vector<removal_item>& items, const removal_layou
   bool raw = settings.raw != 0;
   for (std::int32_t n : targets.numbers) {
     publish_file(path_in_dir(dir, page_name(n)),
-                 article_page(*fetch_message(n), settings.label, nullptr, (raw || settings.threadpages != 0) ? &after : nullptr));
+                 article_page(*fetch_message(n), settings.label, nullptr,
+                              raw || settings.threadpages != 0 ? &after : nullptr));
     delete_files_of(dir, files[n], n);
   }
   // The navigation of the pages around them as a normal run gives it.
