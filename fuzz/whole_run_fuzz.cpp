@@ -21,6 +21,7 @@
 #include "archive_dir/page_names.h"
 #include "driver/options.h"
 #include "driver/run.h"
+#include "driver/update_run.h"
 #include "fuzz_support.h"
 #include "settings/settings.h"
 #include "store/store.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((choice & 0x80) != 0) {
     reset_store();
     settle(path, dir, true);
-    run_update();
+    run_update(1);
     require_archive(dir);
   }
 
